@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs every benchmark against the build in $1 (default: build). See bench/README.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+mkdir -p "$BUILD/synth"
+echo "== journal save (store_bench)"
+"$BUILD/bench/store_bench" "$BUILD"
+echo "== migrate (migrate_bench.js)"
+node bench/migrate_bench.js --dir "$BUILD/synth"
+for extra in bench/startup/run.sh bench/server/run.sh; do
+  if [ -x "$extra" ]; then echo "== $extra"; "$extra" "$BUILD"; fi
+done

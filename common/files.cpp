@@ -1,0 +1,220 @@
+#include "common/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace uk {
+
+namespace {
+
+constexpr std::size_t chunkSize = 1 << 16;
+
+// Closes the descriptor when the scope ends, unless released.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+Status writeAll(int fd, const fs::path& path, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(systemMessage(path, errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return ok();
+}
+
+// Reads what is left of `fd` into `put`, piece by piece.
+Status readAll(int fd, const fs::path& path, const Sink& put) {
+    std::string buffer(chunkSize, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(systemMessage(path, errno));
+        }
+        if (n == 0) return ok();
+        if (auto error = put(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return error;
+    }
+}
+
+std::string randomPart() {
+    thread_local std::mt19937 random{std::random_device{}()};
+    return std::to_string(std::uniform_int_distribution<unsigned>(0, 999'999'999)(random));
+}
+
+// Creates ".<name>.<random>.tmp" beside the target, never reusing an existing name.
+Result<std::pair<fs::path, int>> createTemp(const fs::path& target) {
+    const fs::path folder = target.parent_path();
+    const std::string prefix = "." + target.filename().string() + ".";
+    for (;;) {
+        fs::path temp = folder / (prefix + randomPart() + ".tmp");
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return std::pair{std::move(temp), fd};
+        if (errno != EEXIST) return fail(systemMessage(temp, errno));
+    }
+}
+
+}  // namespace
+
+std::string systemMessage(const fs::path& path, int err) {
+    return path.string() + ": " + std::generic_category().message(err);
+}
+
+Status renameRetry(const fs::path& from, const fs::path& to, const RetryPlan& retry) {
+    int lastError = 0;
+    for (int i = 0; i < retry.tries; ++i) {
+        if (::rename(from.c_str(), to.c_str()) == 0) return ok();
+        lastError = errno;
+        if (retry.pause) {
+            retry.pause();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    return fail("файл занят другой программой (антивирус или облачный диск?): " + systemMessage(to, lastError));
+}
+
+Status writeAtomic(const fs::path& target, fs::perms mode, const Writer& writer, const RetryPlan& retry) {
+    auto temp = createTemp(target);
+    if (!temp) return temp.error();
+    const auto& [tempPath, rawFd] = temp.value();
+    Fd fd(rawFd);
+    const auto discard = [&](Error error) -> Status {
+        if (fd.get() >= 0) ::close(fd.release());
+        ::unlink(tempPath.c_str());
+        return error;
+    };
+
+    if (auto error = writer([&](std::string_view piece) { return writeAll(fd.get(), tempPath, piece); })) {
+        return discard(*error);
+    }
+    if (::fsync(fd.get()) != 0) return discard(fail(systemMessage(tempPath, errno)));
+    if (::close(fd.release()) != 0) return discard(fail(systemMessage(tempPath, errno)));
+    ::chmod(tempPath.c_str(), static_cast<mode_t>(mode));  // the content is safe even if this fails
+    if (auto error = renameRetry(tempPath, target, retry)) return discard(*error);
+    return ok();
+}
+
+Status writeAtomic(const fs::path& target, fs::perms mode, std::string_view bytes, const RetryPlan& retry) {
+    return writeAtomic(
+        target, mode, [bytes](const Sink& put) { return put(bytes); }, retry);
+}
+
+Status copyFile(const fs::path& source, const fs::path& target) {
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return fail(systemMessage(source, errno));
+    return writeAtomic(target, fs::perms(0755), [&](const Sink& put) { return readAll(in.get(), source, put); });
+}
+
+Result<std::optional<std::string>> readExisting(const fs::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return std::optional<std::string>();
+        return fail(systemMessage(path, errno));
+    }
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+    if (auto error = readAll(fd.get(), path, [&](std::string_view piece) {
+            text.append(piece);
+            return ok();
+        })) {
+        return *error;
+    }
+    return std::optional<std::string>(std::move(text));
+}
+
+Result<std::string> readFile(const fs::path& path) {
+    auto read = readExisting(path);
+    if (!read) return read.error();
+    if (!read.value()) return fail(systemMessage(path, ENOENT));
+    return std::move(*std::move(read).value());
+}
+
+Status createFolders(const fs::path& folder, fs::perms mode) {
+    if (folder.empty()) return ok();  // the current folder
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) break;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), static_cast<mode_t>(mode)) == 0) {
+            ::chmod(it->c_str(), static_cast<mode_t>(mode));  // mkdir applies the umask
+        } else if (errno != EEXIST) {
+            return fail(systemMessage(*it, errno));
+        }
+    }
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return fail(systemMessage(folder, ENOTDIR));
+    return ok();
+}
+
+void removeLeftoverTemps(const fs::path& folder, std::string_view namePrefix) {
+    const std::string start = "." + std::string(namePrefix);
+    const std::string_view end = ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > start.size() + end.size() && name.starts_with(start) && name.ends_with(end)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+void copyTree(const fs::path& from, const fs::path& to) {
+    struct Entry {
+        fs::path relative;
+        bool folder;
+    };
+    std::vector<Entry> entries;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(from, fs::directory_options::skip_permission_denied, ec), last;
+         !ec && it != last; it.increment(ec)) {
+        const auto type = it->symlink_status(ec).type();
+        if (ec) break;
+        if (type == fs::file_type::directory || type == fs::file_type::regular) {
+            entries.push_back({it->path().lexically_relative(from), type == fs::file_type::directory});
+        }
+    }
+
+    if (createFolders(to)) return;
+    for (const auto& entry : entries) {
+        const fs::path source = from / entry.relative;
+        const fs::path target = to / entry.relative;
+        if (entry.folder) {
+            if (createFolders(target)) return;
+        } else {
+            Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+            if (in.get() < 0) continue;
+            writeAtomic(target, fs::perms(0644), [&](const Sink& put) { return readAll(in.get(), source, put); });
+        }
+    }
+}
+
+}  // namespace uk

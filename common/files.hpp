@@ -1,0 +1,57 @@
+#pragma once
+// Every file the programs write goes through here: a temporary file in the same folder, fsync,
+// then a rename, so a reader (or a crash) only ever sees the old or the complete new content.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.hpp"
+
+namespace uk {
+
+namespace fs = std::filesystem;
+
+// Virus scanners and cloud-drive clients hold files open for a moment: the product tries a rename
+// 20 times, 100 ms apart (about two seconds). Tests pass a pause that does not sleep.
+struct RetryPlan {
+    int tries = 20;
+    std::function<void()> pause;  // empty: wait 100 ms
+};
+
+// Takes the content piece by piece; returns the first write failure.
+using Sink = std::function<Status(std::string_view piece)>;
+using Writer = std::function<Status(const Sink& put)>;
+
+Status writeAtomic(const fs::path& target, fs::perms mode, std::string_view bytes, const RetryPlan& retry = {});
+Status writeAtomic(const fs::path& target, fs::perms mode, const Writer& writer, const RetryPlan& retry = {});
+
+// Renames over an existing target; after all tries fail: "файл занят другой программой …: " + cause.
+Status renameRetry(const fs::path& from, const fs::path& to, const RetryPlan& retry = {});
+
+// Copies through writeAtomic with mode 0755 (the program installs and updates itself with it).
+Status copyFile(const fs::path& source, const fs::path& target);
+
+Result<std::string> readFile(const fs::path& path);
+// Nothing when the file does not exist; an error for any other failure.
+Result<std::optional<std::string>> readExisting(const fs::path& path);
+
+// Creates the folder and its missing parents with `mode` (whatever the umask); existing folders
+// keep their modes.
+Status createFolders(const fs::path& folder, fs::perms mode = fs::perms(0755));
+
+// Deletes the temporary files a killed writer left for targets whose names begin with
+// `namePrefix` (".<namePrefix>….tmp"). Only the single writer of those targets may call it.
+void removeLeftoverTemps(const fs::path& folder, std::string_view namePrefix);
+
+// Copies a folder tree: folders 0755, files byte for byte through writeAtomic (0644), so a
+// cloud client never picks up a half-copied file. A folder that cannot be created ends the
+// copying; a file that cannot be read or written is skipped. Symbolic links are not followed.
+// The tree is listed before copying, so a target inside the source is not copied into itself.
+void copyTree(const fs::path& from, const fs::path& to);
+
+// "<path>: <the system's message>" for an errno value.
+std::string systemMessage(const fs::path& path, int err);
+
+}  // namespace uk

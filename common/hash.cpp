@@ -1,0 +1,37 @@
+#include "common/hash.hpp"
+
+#include <sodium.h>
+
+namespace uk {
+
+namespace {
+void initSodium() {
+    static const int ready = sodium_init();
+    (void)ready;
+}
+}  // namespace
+
+std::string hashOf(std::string_view bytes) {
+    initSodium();
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    char hex[2 * crypto_hash_sha256_BYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return std::string(hex, 2 * crypto_hash_sha256_BYTES);
+}
+
+std::optional<std::string> decodeBase64(std::string_view text) {
+    initSodium();
+    if (text.empty()) return std::string();
+    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+    std::size_t length = 0;
+    const char* end = nullptr;
+    const int rc = sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                                     text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL);
+    // With `end` given, libsodium stops quietly at the first foreign character: the whole text must be used.
+    if (rc != 0 || end != text.data() + text.size()) return std::nullopt;
+    bytes.resize(length);
+    return bytes;
+}
+
+}  // namespace uk

@@ -1,0 +1,15 @@
+#pragma once
+// SHA-256 and Base64 through libsodium.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace uk {
+
+// SHA-256 as 64 lower-case hexadecimal digits.
+std::string hashOf(std::string_view bytes);
+
+// Standard Base64 (+ and /, with the trailing = signs); nothing when the text is not that.
+std::optional<std::string> decodeBase64(std::string_view text);
+
+}  // namespace uk

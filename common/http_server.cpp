@@ -1,0 +1,345 @@
+#include "common/http_server.hpp"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace uk::http {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+constexpr std::chrono::seconds kDrainTime{2};
+
+}  // namespace
+
+namespace detail {
+
+class Session;
+
+class Core {
+public:
+    Core(Options options, Handler handler)
+        : options(std::move(options)),
+          handler(std::move(handler)),
+          ioc(static_cast<int>(std::max(1u, this->options.threads))),
+          acceptor(net::make_strand(ioc)),
+          retry(acceptor.get_executor()) {}
+
+    error_code listen(const tcp::endpoint& endpoint);
+    void run();
+    void stop();
+    bool stopping() const { return stopping_.load(); }
+    void forget(Session* session);
+
+    const Options options;
+    const Handler handler;
+    net::io_context ioc;
+    tcp::acceptor acceptor;
+    std::uint16_t port = 0;
+
+private:
+    void accept();
+
+    net::steady_timer retry;  // a pause after a failed accept (out of descriptors) instead of a busy loop
+    std::vector<std::thread> threads_;
+    std::atomic<bool> stopping_{false};
+    std::mutex stopMutex_;
+    std::mutex sessionsMutex_;
+    // The server owns its connections, so a Reply (which only watches one) can outlive it harmlessly.
+    std::unordered_map<Session*, std::shared_ptr<Session>> sessions_;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket&& socket, Core& core) : stream_(std::move(socket)), core_(core) {}
+
+    void start() {
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readHeader(); });
+    }
+    // Both run on the connection's strand.
+    void write(beast_http::message_generator&& message, bool keepAlive);
+    void close();
+    void closeAfterAnswer();
+
+    net::any_io_executor executor() { return stream_.get_executor(); }
+    Core& core() { return core_; }
+
+private:
+    void readHeader();
+    void onHeader(error_code ec);
+    void onBody(error_code ec);
+    void fail(error_code ec, unsigned version);
+    void refuse(beast_http::status status, unsigned version);
+    void drain();
+
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<beast_http::request_parser<beast_http::empty_body>> header_;
+    std::optional<beast_http::request_parser<beast_http::string_body>> parser_;
+    Core& core_;
+    bool closed_ = false;
+};
+
+class Exchange {
+public:
+    Exchange(std::weak_ptr<Session> session, unsigned version, bool keepAlive, bool head)
+        : session(std::move(session)), version(version), keepAlive(keepAlive), head(head) {}
+    ~Exchange() {
+        if (!sent.load()) Reply::finish(*this, Response(beast_http::status::internal_server_error, version));
+    }
+
+    const std::weak_ptr<Session> session;
+    const unsigned version;
+    const bool keepAlive;
+    const bool head;
+    std::atomic<bool> sent{false};
+};
+
+error_code Core::listen(const tcp::endpoint& endpoint) {
+    error_code ec;
+    acceptor.open(endpoint.protocol(), ec);
+#ifndef _WIN32
+    // Lets a restarted program take its old port while closed connections linger in TIME_WAIT.
+    // (On Windows the same option would let another program take a port in use.)
+    if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+#endif
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (!ec) port = acceptor.local_endpoint(ec).port();
+    if (ec) {
+        error_code ignored;
+        acceptor.close(ignored);
+    }
+    return ec;
+}
+
+void Core::run() {
+    accept();
+    const unsigned n = std::max(1u, options.threads);
+    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { ioc.run(); });
+}
+
+void Core::accept() {
+    acceptor.async_accept(net::make_strand(ioc), [this](error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+        if (ec) {
+            // Out of descriptors, or a connection reset before it was taken: try again shortly.
+            retry.expires_after(std::chrono::milliseconds(100));
+            retry.async_wait([this](error_code waitError) {
+                if (!waitError) accept();
+            });
+            return;
+        }
+        auto session = std::make_shared<Session>(std::move(socket), *this);
+        {
+            std::lock_guard lock(sessionsMutex_);
+            if (stopping_.load()) return;  // the socket closes with the session
+            sessions_.emplace(session.get(), session);
+        }
+        session->start();
+        accept();
+    });
+}
+
+void Core::forget(Session* session) {
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.erase(session);
+}
+
+void Core::stop() {
+    std::lock_guard stopLock(stopMutex_);
+    std::vector<std::shared_ptr<Session>> open;
+    {
+        std::lock_guard lock(sessionsMutex_);
+        stopping_.store(true);
+        for (auto& [ptr, session] : sessions_) open.push_back(session);
+    }
+    // The threads leave as soon as the work runs out: keep some until every close is posted.
+    auto working = net::make_work_guard(ioc);
+    net::post(acceptor.get_executor(), [this] {
+        error_code ignored;
+        acceptor.close(ignored);
+        retry.cancel();
+    });
+    for (auto& session : open) net::post(session->executor(), [session] { session->close(); });
+    open.clear();
+    working.reset();
+    // With the listener and every connection closed the threads run out of work and return.
+    for (auto& thread : threads_)
+        if (thread.joinable()) thread.join();
+    threads_.clear();
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.clear();
+}
+
+void Session::readHeader() {
+    if (closed_) return;
+    header_.emplace();
+    header_->header_limit(kHeaderLimit);
+    header_->body_limit(boost::none);  // the body's own cap is chosen from the header below
+    stream_.expires_after(core_.options.idleTimeout);
+    beast_http::async_read_header(stream_, buffer_, *header_,
+                                  [self = shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
+}
+
+void Session::onHeader(error_code ec) {
+    if (ec) return fail(ec, 11);
+    const unsigned version = header_->get().version();
+    std::size_t limit = core_.options.bodyLimit;
+    if (core_.options.bodyLimitFor) {
+        try {
+            limit = core_.options.bodyLimitFor(header_->get());
+        } catch (...) {
+            return refuse(beast_http::status::internal_server_error, version);
+        }
+    }
+    parser_.emplace(std::move(*header_));
+    header_.reset();
+    // The header parser had no cap, so a declared length is checked here, before any body is read.
+    if (const auto length = parser_->content_length(); length && *length > limit)
+        return refuse(beast_http::status::payload_too_large, version);
+    parser_->body_limit(limit);  // chunked bodies are counted as they come
+    beast_http::async_read(stream_, buffer_, *parser_,
+                           [self = shared_from_this()](error_code ec, std::size_t) { self->onBody(ec); });
+}
+
+void Session::onBody(error_code ec) {
+    const unsigned version = parser_->get().version();
+    if (ec) return fail(ec, version);
+    stream_.expires_never();  // the handler may hold the answer (a long poll)
+    Request request = parser_->release();
+    parser_.reset();
+    auto exchange = std::make_shared<Exchange>(weak_from_this(), version,
+                                               request.keep_alive() && !core_.stopping(),
+                                               request.method() == beast_http::verb::head);
+    try {
+        core_.handler(std::move(request), Reply(exchange));
+    } catch (...) {
+        Reply(exchange).send(beast_http::status::internal_server_error);
+    }
+}
+
+void Session::fail(error_code ec, unsigned version) {
+    if (ec == beast_http::error::header_limit)
+        return refuse(beast_http::status::request_header_fields_too_large, version);
+    if (ec == beast_http::error::body_limit) return refuse(beast_http::status::payload_too_large, version);
+    // A malformed request gets 400; a closed, reset or silent connection just ends.
+    if (ec.category() == beast_http::make_error_code(beast_http::error::bad_target).category() &&
+        ec != beast_http::error::end_of_stream && ec != beast_http::error::partial_message)
+        return refuse(beast_http::status::bad_request, version);
+    close();
+}
+
+void Session::refuse(beast_http::status status, unsigned version) {
+    parser_.reset();
+    header_.reset();
+    stream_.expires_never();
+    Reply(std::make_shared<Exchange>(weak_from_this(), version, false, false)).send(status);
+}
+
+void Session::write(beast_http::message_generator&& message, bool keepAlive) {
+    if (closed_) return;
+    stream_.expires_after(core_.options.idleTimeout);
+    beast::async_write(stream_, std::move(message),
+                       [self = shared_from_this(), keepAlive](error_code ec, std::size_t) {
+                           if (ec || self->core_.stopping()) return self->close();
+                           if (!keepAlive) return self->closeAfterAnswer();
+                           self->readHeader();
+                       });
+}
+
+// The client may still be sending a body that was refused. Closing with unread data would reset
+// the connection, and a reset can destroy the answer before the client reads it; so stop sending
+// and read what comes, for a moment.
+void Session::closeAfterAnswer() {
+    error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kDrainTime);
+    drain();
+}
+
+void Session::drain() {
+    buffer_.clear();
+    stream_.async_read_some(buffer_.prepare(16 * 1024), [self = shared_from_this()](error_code ec, std::size_t) {
+        if (ec || self->core_.stopping()) return self->close();
+        self->drain();
+    });
+}
+
+void Session::close() {
+    if (closed_) return;
+    closed_ = true;
+    error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.close();
+    core_.forget(this);
+}
+
+}  // namespace detail
+
+bool Reply::claim(detail::Exchange& exchange, ResponseHeader& header, Shape& shape) {
+    auto session = exchange.session.lock();
+    if (!session || exchange.sent.exchange(true)) return false;
+    const auto& decorate = session->core().options.decorate;
+    if (decorate) decorate(header);
+    shape = Shape{exchange.version, exchange.keepAlive, exchange.head};
+    return true;
+}
+
+void Reply::deliver(detail::Exchange& exchange, beast_http::message_generator&& message) {
+    auto session = exchange.session.lock();
+    if (!session) return;
+    net::post(session->executor(), [session, message = std::move(message), keepAlive = exchange.keepAlive]() mutable {
+        session->write(std::move(message), keepAlive);
+    });
+}
+
+void Reply::send(beast_http::status status, std::string body, std::string_view contentType) {
+    Response res(status, 11);
+    if (!body.empty()) res.set(beast_http::field::content_type, contentType);
+    res.body() = std::move(body);
+    send(std::move(res));
+}
+
+Result<std::unique_ptr<Server>> Server::Start(Options options, Handler handler) {
+    const std::string where = options.address + ":" + std::to_string(options.port);
+    error_code ec;
+    const auto address = net::ip::make_address(options.address, ec);
+    if (ec) return fail("неверный адрес для приёма соединений: " + options.address);
+    auto core = std::make_unique<detail::Core>(std::move(options), std::move(handler));
+    ec = core->listen(tcp::endpoint(address, core->options.port));
+    if (ec == net::error::address_in_use && core->options.freePortIfTaken && core->options.port != 0)
+        ec = core->listen(tcp::endpoint(address, 0));
+    if (ec == net::error::address_in_use) return fail("адрес " + where + " уже занят другой программой");
+    if (ec) return fail("не удалось открыть адрес " + where + ": " + ec.message());
+    core->run();
+    return std::unique_ptr<Server>(new Server(std::move(core)));
+}
+
+Server::Server(std::unique_ptr<detail::Core> core) : core_(std::move(core)) {}
+
+Server::~Server() { stop(); }
+
+std::uint16_t Server::port() const { return core_->port; }
+
+void Server::stop() { core_->stop(); }
+
+}  // namespace uk::http

@@ -1,0 +1,36 @@
+#pragma once
+// Everything the start-up needs from the desktop: message boxes, the single-instance lock, the
+// launcher and the main window. The Qt shell implements it; tests use a fake.
+#include <filesystem>
+#include <string>
+
+#include "common/result.hpp"
+#include "host/core/bridge.hpp"
+#include "host/core/launcher.hpp"
+#include "host/core/logger.hpp"
+
+namespace uk {
+
+struct WindowOptions {
+    std::string baseAddress;         // "http://127.0.0.1:<port>/"; the only origin allowed to call
+    std::filesystem::path profileDir;  // the browser profile: the data folder's "webview"
+    bool minimized = false;          // hide the window right after it is created
+};
+
+struct Platform {
+    enum class Box { Info, Error, Warning, OkCancelWarning, YesNoCancelQuestion, YesNoQuestion };
+    static constexpr int idOk = 1, idCancel = 2, idYes = 6, idNo = 7;
+
+    // A modal box titled "Урокодел"; returns the pressed button's code.
+    virtual int messageBox(const std::string& text, Box style) = 0;
+    // Holds the lock for the life of the process; false when another copy holds it.
+    virtual bool acquireSingleInstance(const std::filesystem::path& lockDir) = 0;
+    virtual Launcher& launcher() = 0;
+    // Creates the main window on baseAddress + "index.html", passes the page's calls to
+    // `dispatcher` (after the sender check, logging refused ones to `log`) and runs the loop
+    // until the user quits. The value is the loop's exit code; an error means no window.
+    virtual Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) = 0;
+    virtual ~Platform() = default;
+};
+
+}  // namespace uk

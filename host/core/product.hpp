@@ -1,0 +1,28 @@
+#pragma once
+// The product settings built into the program (host/product.json).
+#include <string>
+#include <string_view>
+
+#include "common/result.hpp"
+
+namespace uk {
+
+struct Product {
+    std::string name;
+    std::string version;
+    std::string updateUrl;  // empty: no update checks
+    std::string server;     // journal server address; empty: none
+    struct Ai {
+        std::string server;  // older place of the journal server address
+        std::string note;    // a line about the AI service for the page
+    } ai;
+};
+
+// Decodes a settings document; a damaged one gives "product.json повреждён: " + the cause.
+// Fields other than the ones above are ignored, missing ones stay empty.
+Result<Product> parseProduct(std::string_view text);
+
+// The built-in settings, decoded on first use and kept for the whole run.
+const Result<Product>& builtInProduct();
+
+}  // namespace uk

@@ -1,0 +1,102 @@
+#include "host/core/startup.hpp"
+
+#include <exception>
+#include <memory>
+
+#include "host/core/app_server.hpp"
+#include "host/core/call_stack.hpp"
+#include "host/core/csp.hpp"
+#include "host/core/folders.hpp"
+#include "host/core/native_core.hpp"
+#include "host/core/store.hpp"
+
+namespace uk {
+
+namespace {
+
+using Box = Platform::Box;
+
+int fatal(Platform& platform, const std::string& text) {
+    platform.messageBox(text, Box::Error);
+    return 1;
+}
+
+// Self-test, uninstall and installing an update come with later versions; until then such a
+// start says so and fails, without touching any folder.
+int notAvailable(Platform& platform) {
+    platform.messageBox("Эта возможность появится в следующей версии программы.", Box::Warning);
+    return 1;
+}
+
+int normalStart(const Product& product, const std::string& csp, const CommandLine& commandLine,
+                const Environment& env, Platform& platform, EmbeddedTree app, std::unique_ptr<Logger>& log) {
+    auto folders = setupFolders(env);
+    if (!folders) return fatal(platform, "Не удалось создать папку для данных:\n" + folders.error().text);
+    const Folders& f = folders.value();
+
+    log = std::make_unique<Logger>(f.logs());
+    log->write(Level::Info, "Запуск, версия " + product.version + ", данные: " + f.journal().string());
+
+    // Before anything else is touched, so a second copy changes nothing of the running one.
+    if (!platform.acquireSingleInstance(f.data)) {
+        platform.messageBox(
+            "Урокодел уже открыт. Найдите его окно на панели задач.\n\n"
+            "Если вы обновляете программу, сначала закройте журнал.",
+            Box::Info);
+        return 0;
+    }
+
+    auto store = Store::Open(f.journal(), f.docs);
+    if (!store) return fatal(platform, "Не удалось создать папку для данных:\n" + store.error().text);
+
+    // The same port as last time keeps the page's origin, and with it the browser storage.
+    const uint16_t remembered = rememberedPort(f.data);
+    auto server = AppServer::Start(app, csp, remembered, [&log](const std::string& line) { log->write(Level::Warn, line); });
+    if (!server) return fatal(platform, "Не удалось запустить программу:\n" + server.error().text);
+    const uint16_t port = server.value()->port();
+    // A fallback port is not remembered: next time the program goes back to the origin that
+    // holds the page's storage.
+    if (remembered == 0)
+        if (auto err = rememberPort(f.data, port)) log->write(Level::Warn, err->text);
+
+    Dispatcher bridge(log.get());
+    if (auto err = bindMainNatives(bridge, NativeServices{*store.value(), *log, platform.launcher(), product.version}))
+        return fatal(platform, err->text);
+
+    auto loop = platform.runWindow(WindowOptions{server.value()->baseAddress(), f.webview(), commandLine.minimized},
+                                   bridge, *log);
+    if (!loop) return fatal(platform, "Не удалось открыть окно программы:\n" + loop.error().text);
+    return loop.value();
+}
+
+}  // namespace
+
+int runProgram(const CommandLine& commandLine, const Environment& env, Platform& platform, EmbeddedTree app) {
+    return runProgram(builtInProduct(), commandLine, env, platform, app);
+}
+
+int runProgram(const Result<Product>& product, const CommandLine& commandLine, const Environment& env,
+               Platform& platform, EmbeddedTree app) {
+    if (!product) return fatal(platform, product.error().text);
+    const std::string csp = contentSecurityPolicy(product.value());
+
+    std::unique_ptr<Logger> log;  // set as soon as the folders exist
+    std::string failure;
+    try {
+        if (commandLine.mode != CommandLine::Mode::Normal) return notAvailable(platform);
+        return normalStart(product.value(), csp, commandLine, env, platform, app, log);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "неизвестный сбой";
+    }
+    // Every change has already reached the store as it happened: nothing needs saving here.
+    std::string text = "Программа столкнулась с ошибкой и закроется. Ваши данные сохранены.";
+    if (log) {
+        log->write(Level::Error, "Сбой программы: " + failure + "\n" + thrownStack());
+        text += "\n\nПодробности записаны в журнал ошибок: " + log->dir().string();
+    }
+    return fatal(platform, text);
+}
+
+}  // namespace uk

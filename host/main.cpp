@@ -1,0 +1,28 @@
+// The desktop program `urokodel`.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "common/embedded.hpp"
+#include "host/core/startup.hpp"
+#include "host/shell/qt.platform.hpp"
+
+namespace uk {
+EmbeddedTree app_files();
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Урокодел"));
+    QTranslator qtRussian;  // Russian button texts in the message boxes
+    if (qtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtRussian);
+
+    std::vector<std::string> args;
+    for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
+
+    uk::QtPlatform platform;
+    return uk::runProgram(uk::parseCommandLine(args), uk::Environment::fromProcess(), platform, uk::app_files());
+}

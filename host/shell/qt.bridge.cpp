@@ -1,0 +1,56 @@
+#include "host/shell/qt.bridge.hpp"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <nlohmann/json.hpp>
+
+namespace uk {
+
+BridgeTransport::BridgeTransport(QWebEnginePage* page, QString allowedOrigin, Dispatcher& dispatcher, Logger& log,
+                                 QObject* parent)
+    : QObject(parent), page_(page), origin_(std::move(allowedOrigin)), dispatcher_(dispatcher), log_(log) {}
+
+bool BridgeTransport::fromAllowedOrigin() const {
+    const QUrl app(origin_), url = page_->url();
+    return url.scheme() == app.scheme() && url.host() == app.host() && url.port() == app.port();
+}
+
+void BridgeTransport::ready(const QString& doc) {
+    if (fromAllowedOrigin()) currentDoc_ = doc;
+}
+
+void BridgeTransport::post(const QString& message) {
+    if (!fromAllowedOrigin()) {
+        log_.write(Level::Warn, rejectedCallMessage(page_->url().toString().toStdString()));
+        return;
+    }
+    const std::string text = message.toStdString();
+    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("doc") || !parsed["doc"].is_string()) return;
+    auto reply = dispatcher_.dispatch(text);
+    if (!reply) return;
+    nlohmann::json out = {{"doc", parsed["doc"]}, {"id", reply->id}, {"ok", reply->ok}, {"value", reply->value}};
+    // Through the window's queue: the result reaches the page after the call has returned.
+    QMetaObject::invokeMethod(
+        this, [this, s = QString::fromStdString(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))] {
+            emit deliver(s);
+        },
+        Qt::QueuedConnection);
+}
+
+void BridgeTransport::closeReady(const QString& doc) {
+    if (fromAllowedOrigin() && doc == currentDoc_) emit closeAcknowledged();
+}
+
+QString BridgeTransport::documentScript(const std::vector<std::string>& names) {
+    QFile channel(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QFile bridge(QStringLiteral(":/shell/bridge.js"));
+    channel.open(QIODevice::ReadOnly);
+    bridge.open(QIODevice::ReadOnly);
+    const std::string list = nlohmann::json(names).dump();
+    return QString::fromUtf8(channel.readAll()) + QStringLiteral("\n;") + QString::fromUtf8(bridge.readAll()) +
+           QStringLiteral("(") + QString::fromStdString(list) + QStringLiteral(");\n");
+}
+
+}  // namespace uk

@@ -1,0 +1,37 @@
+#include "host/shell/qt.launcher.hpp"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QStringList>
+#include <QUrl>
+
+namespace uk {
+
+namespace {
+QUrl fileUrl(const std::filesystem::path& p) { return QUrl::fromLocalFile(QString::fromStdString(p.string())); }
+}  // namespace
+
+Status QtLauncher::openUrl(const std::string& url) {
+    const QUrl target(QString::fromStdString(url), QUrl::StrictMode);
+    if (!target.isValid() || !QDesktopServices::openUrl(target)) return fail("не удалось открыть ссылку");
+    return ok();
+}
+
+Status QtLauncher::openFolder(const std::filesystem::path& folder) {
+    if (!QDesktopServices::openUrl(fileUrl(folder))) return fail("не удалось открыть папку: " + folder.string());
+    return ok();
+}
+
+Status QtLauncher::showInFolder(const std::filesystem::path& file) {
+    // The freedesktop file-manager interface selects the file; without it, open its folder.
+    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                               QStringLiteral("/org/freedesktop/FileManager1"),
+                                               QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{fileUrl(file).toString()} << QString();
+    const auto reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (reply.type() == QDBusMessage::ReplyMessage) return ok();
+    return openFolder(file.parent_path());
+}
+
+}  // namespace uk

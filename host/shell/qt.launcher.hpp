@@ -1,0 +1,14 @@
+#pragma once
+// Opens links, folders and files through the desktop, never through a shell command line.
+#include "host/core/launcher.hpp"
+
+namespace uk {
+
+class QtLauncher : public Launcher {
+public:
+    Status openUrl(const std::string& url) override;
+    Status openFolder(const std::filesystem::path& folder) override;
+    Status showInFolder(const std::filesystem::path& file) override;
+};
+
+}  // namespace uk

@@ -1,0 +1,24 @@
+#pragma once
+// The desktop side of the start-up: Qt message boxes, the lock file, the launcher, the window.
+#include <memory>
+
+#include <QLockFile>
+
+#include "host/core/platform.hpp"
+#include "host/shell/qt.launcher.hpp"
+
+namespace uk {
+
+class QtPlatform : public Platform {
+public:
+    int messageBox(const std::string& text, Box style) override;
+    bool acquireSingleInstance(const std::filesystem::path& lockDir) override;
+    Launcher& launcher() override { return launcher_; }
+    Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) override;
+
+private:
+    QtLauncher launcher_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+}  // namespace uk

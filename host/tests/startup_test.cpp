@@ -1,0 +1,255 @@
+#include "host/core/startup.hpp"
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "host/tests/http_client.hpp"
+#include "host/tests/temp_folder.hpp"
+
+namespace uk {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::TempFolder;
+using Box = Platform::Box;
+
+struct NoLauncher : Launcher {
+    Status openUrl(const std::string&) override { return ok(); }
+    Status openFolder(const fs::path&) override { return ok(); }
+    Status showInFolder(const fs::path&) override { return ok(); }
+};
+
+struct FakePlatform : Platform {
+    struct Shown {
+        std::string text;
+        Box style;
+    };
+    std::vector<Shown> boxes;
+    std::vector<fs::path> lockAsked;
+    bool anotherCopyRuns = false;
+    std::function<void(const fs::path&)> atLock;
+    std::function<Result<int>(const WindowOptions&, Dispatcher&, Logger&)> window = [](auto&, auto&, auto&) {
+        return Result<int>(0);
+    };
+    int windows = 0;
+    NoLauncher launch;
+
+    int messageBox(const std::string& text, Box style) override {
+        boxes.push_back({text, style});
+        return idOk;
+    }
+    bool acquireSingleInstance(const fs::path& lockDir) override {
+        lockAsked.push_back(lockDir);
+        if (atLock) atLock(lockDir);
+        return !anotherCopyRuns;
+    }
+    Launcher& launcher() override { return launch; }
+    Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) override {
+        ++windows;
+        return window(options, dispatcher, log);
+    }
+};
+
+const EmbeddedFile appFiles[] = {{"index.html", "<!doctype html><title>Урокодел</title>"}};
+
+struct StartupTest : ::testing::Test {
+    TempFolder tmp;
+    fs::path home = tmp / "home";
+    fs::path data = home / ".local/share/Urokodel";
+    fs::path docs = home / "Documents/Урокодел";
+    Environment env{{{"HOME", home.string()}}};
+    FakePlatform platform;
+
+    int run(const std::vector<std::string>& args = {}) { return runProgram(parseCommandLine(args), env, platform, appFiles); }
+    std::string journalLog() const { return test::get(data / "logs" / "журнал.log"); }
+};
+
+TEST_F(StartupTest, NormalStartPreparesEverythingInOrderAndOpensTheWindow) {
+    std::string logAtLock;
+    bool storeAtLock = true, portAtLock = true;
+    platform.atLock = [&](const fs::path&) {
+        logAtLock = journalLog();
+        storeAtLock = fs::exists(docs / "Автокопии");
+        portAtLock = fs::exists(data / "port");
+    };
+    WindowOptions seen;
+    std::string pageAnswer;
+    json info;
+    std::vector<std::string> names;
+    platform.window = [&](const WindowOptions& options, Dispatcher& bridge, Logger&) -> Result<int> {
+        seen = options;
+        names = bridge.names();
+        info = bridge.dispatch(R"({"id":1,"method":"nativeInfo","params":[]})")->value;
+        const auto port = static_cast<std::uint16_t>(std::stoi(options.baseAddress.substr(17)));
+        test::Connection page(port);
+        pageAnswer = page.ask(test::request("GET", "/index.html", "127.0.0.1")).body();
+        return 0;
+    };
+
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(platform.boxes.empty());
+
+    // The lock comes right after the start line, before the store or the app server exists.
+    ASSERT_EQ(platform.lockAsked, std::vector<fs::path>{data});
+    EXPECT_NE(logAtLock.find(" INFO  Запуск, версия 1.60, данные: " + (data / "journal.json").string() + "\n"),
+              std::string::npos)
+        << logAtLock;
+    EXPECT_FALSE(storeAtLock);
+    EXPECT_FALSE(portAtLock);
+
+    ASSERT_EQ(platform.windows, 1);
+    EXPECT_EQ(seen.baseAddress.rfind("http://127.0.0.1:", 0), 0u) << seen.baseAddress;
+    EXPECT_EQ(seen.baseAddress.back(), '/');
+    EXPECT_EQ(seen.profileDir, data / "webview");
+    EXPECT_FALSE(seen.minimized);
+    EXPECT_EQ(pageAnswer, "<!doctype html><title>Урокодел</title>");
+    EXPECT_EQ(names.front(), "nativeLoad");
+    EXPECT_EQ(info["data"], (data / "journal.json").string());
+    EXPECT_EQ(info["docs"], docs.string());
+    EXPECT_EQ(test::modeOf(data), 0700u);
+    EXPECT_EQ(test::modeOf(docs), 0700u);
+    EXPECT_EQ(test::get(data / "port"), seen.baseAddress.substr(17, seen.baseAddress.size() - 18) + "\n");
+}
+
+TEST_F(StartupTest, TheNextStartTakesTheSamePort) {
+    std::vector<std::string> addresses;
+    platform.window = [&](const WindowOptions& options, Dispatcher&, Logger&) -> Result<int> {
+        addresses.push_back(options.baseAddress);
+        return 0;
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(addresses.size(), 2u);
+    EXPECT_EQ(addresses[0], addresses[1]);
+}
+
+// A port taken once must not move the page's origin for good: the next start goes back.
+TEST_F(StartupTest, AFallbackPortIsNotRemembered) {
+    std::vector<std::string> addresses;
+    platform.window = [&](const WindowOptions& options, Dispatcher&, Logger&) -> Result<int> {
+        addresses.push_back(options.baseAddress);
+        return 0;
+    };
+    EXPECT_EQ(run(), 0);
+    const std::string portFile = test::get(data / "port");
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::make_address("127.0.0.1"),
+                                              static_cast<unsigned short>(std::stoi(portFile))});
+    EXPECT_EQ(run(), 0);
+    taken.close();
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(addresses.size(), 3u);
+    EXPECT_NE(addresses[1], addresses[0]);
+    EXPECT_EQ(addresses[2], addresses[0]);
+    EXPECT_EQ(test::get(data / "port"), portFile);
+    EXPECT_NE(journalLog().find("WARN  Порт " + portFile.substr(0, portFile.size() - 1) + " занят"), std::string::npos);
+}
+
+TEST_F(StartupTest, MinimizedOnlyAsTheFirstArgument) {
+    std::vector<bool> minimized;
+    platform.window = [&](const WindowOptions& options, Dispatcher&, Logger&) -> Result<int> {
+        minimized.push_back(options.minimized);
+        return 0;
+    };
+    run({"--minimized"});
+    run({"x", "--minimized"});
+    EXPECT_EQ(minimized, (std::vector<bool>{true, false}));
+}
+
+// The first copy's journal, copies and port stay as they were; only the start line is added.
+TEST_F(StartupTest, ASecondCopyShowsTheBoxAndChangesNothing) {
+    fs::create_directories(docs / "Автокопии");
+    test::put(data / "journal.json", R"({"students":[]})");
+    test::put(docs / "Автокопии" / "журнал-2025-03-05.json", R"({"old":1})");
+    test::put(data / "port", "45678\n");
+    test::put(data / "logs" / "журнал.log", "прежние строки\n");
+    const auto stamp = fs::last_write_time(data / "journal.json");
+    platform.anotherCopyRuns = true;
+
+    EXPECT_EQ(run(), 0);
+
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text,
+              "Урокодел уже открыт. Найдите его окно на панели задач.\n\n"
+              "Если вы обновляете программу, сначала закройте журнал.");
+    EXPECT_EQ(platform.boxes[0].style, Box::Info);
+    EXPECT_EQ(platform.windows, 0);
+    EXPECT_EQ(test::get(data / "journal.json"), R"({"students":[]})");
+    EXPECT_EQ(fs::last_write_time(data / "journal.json"), stamp);
+    EXPECT_EQ(test::namesIn(docs / "Автокопии"), std::vector<std::string>{"журнал-2025-03-05.json"});
+    EXPECT_EQ(test::get(data / "port"), "45678\n");
+    EXPECT_EQ(test::namesIn(data), (std::vector<std::string>{"journal.json", "logs", "port"}));
+    const std::string log = journalLog();
+    EXPECT_EQ(log.rfind("прежние строки\n", 0), 0u);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_NE(log.find(" INFO  Запуск, версия "), std::string::npos) << log;
+}
+
+TEST_F(StartupTest, ACrashEndsInALogLineAndABoxNamingTheLogs) {
+    platform.window = [](const WindowOptions&, Dispatcher&, Logger&) -> Result<int> {
+        throw std::runtime_error("окно сломалось");
+    };
+    EXPECT_EQ(run(), 1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text,
+              "Программа столкнулась с ошибкой и закроется. Ваши данные сохранены.\n\n"
+              "Подробности записаны в журнал ошибок: " +
+                  (data / "logs").string());
+    EXPECT_EQ(platform.boxes[0].style, Box::Error);
+    const std::string log = journalLog();
+    const auto at = log.find(" ERROR Сбой программы: окно сломалось\n");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_GT(std::count(log.begin() + static_cast<std::ptrdiff_t>(at), log.end(), '\n'), 3) << log;
+}
+
+TEST_F(StartupTest, AWindowThatCannotOpenIsExplained) {
+    platform.window = [](const WindowOptions&, Dispatcher&, Logger&) -> Result<int> {
+        return fail("не найден встроенный браузер");
+    };
+    EXPECT_EQ(run(), 1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, "Не удалось открыть окно программы:\nне найден встроенный браузер");
+    EXPECT_EQ(platform.boxes[0].style, Box::Error);
+}
+
+TEST_F(StartupTest, AFolderThatCannotBeMadeStopsTheStart) {
+    test::put(home / ".local/share", "a file where a folder belongs");
+    EXPECT_EQ(run(), 1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text.rfind("Не удалось создать папку для данных:\n", 0), 0u) << platform.boxes[0].text;
+    EXPECT_EQ(platform.boxes[0].style, Box::Error);
+    EXPECT_TRUE(platform.lockAsked.empty());
+    EXPECT_EQ(platform.windows, 0);
+}
+
+TEST_F(StartupTest, OneShotModesAreNotAvailableYetAndTouchNothing) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--selftest"}, {"--selftest", (tmp / "report.txt").string()}, {"--uninstall"}, {"--apply-update", "/x"}}) {
+        platform.boxes.clear();
+        EXPECT_EQ(run(args), 1) << args[0];
+        ASSERT_EQ(platform.boxes.size(), 1u);
+        EXPECT_EQ(platform.boxes[0].text, "Эта возможность появится в следующей версии программы.");
+    }
+    EXPECT_FALSE(fs::exists(home));
+    EXPECT_FALSE(fs::exists(tmp / "report.txt"));
+    EXPECT_TRUE(platform.lockAsked.empty());
+    EXPECT_EQ(platform.windows, 0);
+}
+
+TEST_F(StartupTest, ApplyUpdateWithoutATargetIsANormalStart) {
+    EXPECT_EQ(run({"--apply-update"}), 0);
+    EXPECT_EQ(platform.windows, 1);
+}
+
+TEST_F(StartupTest, DamagedProductSettingsStopBeforeAnything) {
+    const Result<Product> damaged = parseProduct("{\"version\":");
+    EXPECT_EQ(runProgram(damaged, parseCommandLine({}), env, platform, appFiles), 1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text.rfind("product.json повреждён: ", 0), 0u) << platform.boxes[0].text;
+    EXPECT_FALSE(fs::exists(home));
+}
+
+}  // namespace
+}  // namespace uk

@@ -1,0 +1,84 @@
+// urokodel-server: relays the tutor's sealed journal between devices, pairs devices, keeps the
+// inbox and takes the programs' reports.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "server/src/config.hpp"
+#include "server/src/http_front.hpp"
+#include "server/src/open_storage.hpp"
+
+namespace {
+
+constexpr std::chrono::seconds kStopGrace{20};
+
+bool isLoopback(const std::string& address) {
+    return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+int fatal(const std::string& text) {
+    std::fprintf(stderr, "urokodel-server: %s\n", text.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace uk::server;
+    const char* environmentDb = std::getenv("UROKODEL_DB");
+    auto parsed = parseConfig(std::vector<std::string>(argv + 1, argv + argc),
+                              environmentDb ? std::optional<std::string>(environmentDb) : std::nullopt);
+    if (!parsed) return fatal(parsed.error().text + "\n\n" + kUsage);
+    const auto config = std::move(parsed).value();
+    if (config.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    // Signals are taken by sigwait below, in this thread only; every thread started later
+    // inherits the mask. A client gone mid-answer must not kill the process.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    auto storage = openStorage(config);
+    if (!storage) return fatal(storage.error().text);
+
+    if (!config.reports.empty()) {
+        auto lines = storage.value()->reports(config.reports, 100);
+        if (!lines) return fatal(lines.error().text);
+        for (const auto& line : lines.value()) std::cout << line << '\n';
+        return 0;
+    }
+
+    const auto log = stderrLog();
+    ApiSettings settings;
+    settings.notice = config.notice;
+    Api api(*storage.value(), settings);
+    FrontOptions options;
+    options.address = config.address;
+    options.port = config.port;
+    options.workers = config.workers;
+    options.clientAddressHeader = config.clientAddressHeader;
+    auto front = Front::Start(options, api, log);
+    if (!front) return fatal(front.error().text);
+
+    log(Level::Info, "слушает " + config.address + ":" + std::to_string(front.value()->port()) + ", хранилище " +
+                         storageName(config));
+    if (!isLoopback(config.address))
+        log(Level::Warn, "открытый HTTP не на петлевом адресе: ставьте перед сервером прокси с TLS");
+    if (config.clientAddressHeader.empty())
+        log(Level::Info, "адрес клиента не берётся из заголовка прокси: ограничение попыток подключения общее");
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    log(Level::Info, "остановка по сигналу " + std::to_string(received));
+    front.value()->stop(kStopGrace);
+    log(Level::Info, "остановлен");
+    return 0;
+}

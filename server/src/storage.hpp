@@ -1,0 +1,104 @@
+#pragma once
+// Everything the journal server keeps, behind one narrow interface, so the embedded SQLite store
+// and PostgreSQL pass the same test suite. An account is known only by the SHA-256 of its
+// credential; what it stores is sealed on the tutor's devices.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.hpp"
+
+namespace uk::server {
+
+using AccountId = std::string;  // 64 lower-case hex digits
+
+enum class AccountState { Missing, Live, Deleted };
+
+struct JournalRead {
+    bool deleted = false;
+    std::int64_t rev = 0;             // 0: no journal yet
+    std::optional<std::string> data;  // left out when empty or when the caller already has `rev`
+};
+
+enum class PutOutcome { Stored, Stale, Deleted };
+struct PutResult {
+    PutOutcome outcome = PutOutcome::Stored;
+    std::int64_t rev = 0;  // Stored: the new revision; Stale: the current one
+};
+
+struct Profile {
+    std::string boxPub;
+    std::string teacher;
+};
+
+// A message sealed to the tutor, left by a student's page or the bot.
+struct InboxItem {
+    std::string id;
+    std::string link;  // one of `link` and `ref` names where it came from
+    std::string ref;
+    std::string kind;
+    std::string data;
+    std::string nonce;
+    std::string epk;
+};
+
+enum class ClaimOutcome { Claimed, Taken, Gone };
+
+struct Hello {
+    std::string device;
+    std::string platform;
+    std::string version;
+    std::int64_t students = 0;
+    bool cloud = false;
+};
+
+template <class T>
+Status statusOf(const Result<T>& result) {
+    return result ? ok() : Status(result.error());
+}
+
+// Every call may run on any thread at the same time as any other. A failure to reach the store is
+// an Error; what happened to the account is part of the value.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    virtual Status ping() = 0;
+    virtual Result<AccountState> accountState(const AccountId& account) = 0;
+
+    // `knownRev`: the revision the caller holds; the data is left out when it is still current.
+    virtual Result<JournalRead> readJournal(const AccountId& account, std::optional<std::int64_t> knownRev) = 0;
+    // Compare-and-swap: stores only when `baseRev` is the current revision (0 for none) and gives
+    // the next one. Creates the account on its first write. A revision is never given twice.
+    virtual Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
+                                         std::int64_t nowMs) = 0;
+    // Removes the journal, the profile and the inbox and leaves a tombstone; repeating it is fine.
+    virtual Status deleteAccount(const AccountId& account, std::int64_t nowMs) = 0;
+
+    // False when the account was deleted. Creates the account on its first write.
+    virtual Result<bool> putProfile(const AccountId& account, const Profile& profile, std::int64_t nowMs) = 0;
+    virtual Result<std::optional<Profile>> profile(const AccountId& account) = 0;
+
+    // False unless the account exists and is not deleted.
+    virtual Result<bool> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs) = 0;
+    // Items in the order they arrived, as many as fit in `budgetBytes` of sealed text (at least one).
+    virtual Result<std::vector<InboxItem>> listInbox(const AccountId& account, std::size_t budgetBytes) = 0;
+    // A claim holds the item for one device until `nowMs + leaseMs`; the same device may claim
+    // again at any time, another one only after the lease ran out.
+    virtual Result<ClaimOutcome> claimInboxItem(const AccountId& account, const std::string& id,
+                                                const std::string& device, std::int64_t nowMs,
+                                                std::int64_t leaseMs) = 0;
+    // False when there was no such item.
+    virtual Result<bool> deleteInboxItem(const AccountId& account, const std::string& id) = 0;
+
+    // Reports from the programs for their maker; `body` is JSON text.
+    virtual Status recordHello(const Hello& hello, std::int64_t nowMs) = 0;
+    virtual Status addReport(const std::string& kind, const std::string& device, const std::string& body,
+                             std::int64_t nowMs) = 0;
+    // The newest first, each as one JSON object text: kind "devices" (the last hello of every
+    // device) or a report kind ("errors", "feedback").
+    virtual Result<std::vector<std::string>> reports(const std::string& kind, std::size_t limit) = 0;
+};
+
+}  // namespace uk::server

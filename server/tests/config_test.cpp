@@ -1,0 +1,95 @@
+// Settings from the command line, a file and the environment.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server/src/config.hpp"
+#include "server/tests/support/temp_folder.hpp"
+
+namespace uk::server::test {
+namespace {
+
+TEST(Config, CommandLines) {
+    const struct {
+        std::vector<std::string> args;
+        std::string address;
+        int port;
+        std::string data;
+        std::string db;
+        unsigned workers;
+    } cases[] = {
+        {{"--data", "/srv/uk"}, "127.0.0.1", 8480, "/srv/uk", "", 8},
+        {{"--listen", "127.0.0.1:9000", "--data", "d"}, "127.0.0.1", 9000, "d", "", 8},
+        {{"--listen", "0.0.0.0:0", "--data", "d", "--workers", "3"}, "0.0.0.0", 0, "d", "", 3},
+        {{"--listen", "[::1]:8080", "--data", "d"}, "::1", 8080, "d", "", 8},
+        {{"--db", "postgresql://uk@db/uk"}, "127.0.0.1", 8480, "", "postgresql://uk@db/uk", 8},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseConfig(c.args, std::nullopt);
+        ASSERT_TRUE(parsed) << parsed.error().text;
+        EXPECT_EQ(parsed.value().address, c.address);
+        EXPECT_EQ(parsed.value().port, c.port);
+        EXPECT_EQ(parsed.value().data.string(), c.data);
+        EXPECT_EQ(parsed.value().db, c.db);
+        EXPECT_EQ(parsed.value().workers, c.workers);
+    }
+}
+
+TEST(Config, MistakesAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{}, "укажите папку данных (--data) или базу PostgreSQL (--db)"},
+        {{"--data"}, "после --data нужно значение"},
+        {{"--data", "d", "--port", "1"}, "неизвестный параметр --port (см. --help)"},
+        {{"--data", "d", "--listen", "8080"}, "неверный адрес «8080»: нужен адрес:порт, например 127.0.0.1:8480"},
+        {{"--data", "d", "--listen", "h:70000"}, "неверный адрес «h:70000»: нужен адрес:порт, например 127.0.0.1:8480"},
+        {{"--data", "d", "--listen", "h:"}, "неверный адрес «h:»: нужен адрес:порт, например 127.0.0.1:8480"},
+        {{"--data", "d", "--workers", "0"}, "--workers: нужно число от 1 до 256"},
+        {{"--data", "d", "--workers", "2x"}, "--workers: нужно число от 1 до 256"},
+        {{"--db", "mysql://x"}, "--db: нужен адрес вида postgresql://пользователь@сервер/база"},
+        {{"--config", "/nonexistent/uk.json"}, "не удалось прочитать настройки: "},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseConfig(c.args, std::nullopt);
+        ASSERT_FALSE(parsed) << c.error;
+        EXPECT_EQ(parsed.error().text.substr(0, c.error.size()), c.error);
+    }
+}
+
+TEST(Config, FileThenCommandLineThenEnvironment) {
+    TempFolder folder;
+    const auto file = folder.path() / "server.json";
+    std::ofstream(file) << R"({"listen": "127.0.0.1:9100", "data": "/from/file", "workers": 4,
+        "clientAddressHeader": "X-Real-IP", "notice": {"id": "n1", "text": "Обновитесь"}})";
+
+    const auto fromFile = parseConfig({"--config", file.string()}, std::nullopt);
+    ASSERT_TRUE(fromFile) << fromFile.error().text;
+    EXPECT_EQ(fromFile.value().port, 9100);
+    EXPECT_EQ(fromFile.value().data, "/from/file");
+    EXPECT_EQ(fromFile.value().workers, 4u);
+    EXPECT_EQ(fromFile.value().clientAddressHeader, "X-Real-IP");
+    EXPECT_EQ(fromFile.value().notice["text"], "Обновитесь");
+
+    const auto overridden = parseConfig({"--listen", "127.0.0.1:9200", "--config", file.string()}, std::nullopt);
+    ASSERT_TRUE(overridden);
+    EXPECT_EQ(overridden.value().port, 9200) << "the command line wins whatever the order";
+
+    const auto withEnvironment = parseConfig({"--config", file.string()}, std::string("postgresql://uk:pw@db/uk"));
+    ASSERT_TRUE(withEnvironment);
+    EXPECT_EQ(withEnvironment.value().db, "postgresql://uk:pw@db/uk");
+    EXPECT_EQ(parseConfig({"--db", "postgresql://a@b/c"}, std::string("postgresql://uk@db/uk")).value().db,
+              "postgresql://a@b/c")
+        << "the command line wins over the environment";
+
+    std::ofstream(file) << R"({"notice": {"text": "без id"}, "data": "d"})";
+    EXPECT_FALSE(parseConfig({"--config", file.string()}, std::nullopt));
+    std::ofstream(file) << R"({"workers": "8", "data": "d"})";
+    EXPECT_FALSE(parseConfig({"--config", file.string()}, std::nullopt));
+    std::ofstream(file) << "not json";
+    EXPECT_FALSE(parseConfig({"--config", file.string()}, std::nullopt));
+}
+
+}  // namespace
+}  // namespace uk::server::test

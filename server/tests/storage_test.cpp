@@ -1,0 +1,272 @@
+// The storage contract, run against SQLite and PostgreSQL alike.
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "common/hash.hpp"
+#include "server/tests/support/backends.hpp"
+#include "server/tests/support/fakes.hpp"
+
+namespace uk::server::test {
+namespace {
+
+constexpr std::int64_t kNow = 1'700'000'000'000;
+
+template <class T>
+T must(Result<T> result) {
+    if (!result) throw std::runtime_error(result.error().text);
+    return std::move(result).value();
+}
+void must(const Status& status) {
+    if (status) throw std::runtime_error(status->text);
+}
+
+AccountId newAccount() { return hashOf(newCredential()); }
+
+InboxItem itemOf(std::string id, std::size_t size = 64) {
+    return InboxItem{std::move(id), "link1", "", "answer", sealedBlob(size), sealedBlob(24), sealedBlob(32)};
+}
+
+class StorageTest : public ::testing::TestWithParam<Backend> {
+protected:
+    TempFolder folder;
+    TestStore store = newStore(GetParam(), folder);
+    Storage& db = *store.storage;
+};
+
+TEST_P(StorageTest, JournalIsWrittenOnlyOverTheCurrentRevision) {
+    const auto account = newAccount();
+    const auto first = sealedBlob(100), second = sealedBlob(100);
+
+    auto empty = must(db.readJournal(account, std::nullopt));
+    EXPECT_EQ(empty.rev, 0);
+    EXPECT_FALSE(empty.data);
+    EXPECT_EQ(must(db.accountState(account)), AccountState::Missing) << "reading creates nothing";
+
+    struct Step {
+        std::int64_t baseRev;
+        const std::string& data;
+        PutOutcome outcome;
+        std::int64_t rev;
+    };
+    const Step steps[] = {
+        {1, first, PutOutcome::Stale, 0},    // a base the empty server never had
+        {0, first, PutOutcome::Stored, 1},   // the first write creates the account
+        {0, second, PutOutcome::Stale, 1},   // a device that has not seen revision 1
+        {1, second, PutOutcome::Stored, 2},
+        {1, first, PutOutcome::Stale, 2},    // replaying an old write
+        {7, first, PutOutcome::Stale, 2},    // a base from the future
+    };
+    for (const auto& step : steps) {
+        const auto put = must(db.putJournal(account, step.baseRev, step.data, kNow));
+        EXPECT_EQ(put.outcome, step.outcome) << "baseRev " << step.baseRev;
+        EXPECT_EQ(put.rev, step.rev) << "baseRev " << step.baseRev;
+    }
+    EXPECT_EQ(must(db.accountState(account)), AccountState::Live);
+
+    const auto full = must(db.readJournal(account, std::nullopt));
+    EXPECT_EQ(full.rev, 2);
+    EXPECT_EQ(full.data, second);
+    const auto current = must(db.readJournal(account, 2));
+    EXPECT_EQ(current.rev, 2);
+    EXPECT_FALSE(current.data) << "the caller already has revision 2";
+    EXPECT_EQ(must(db.readJournal(account, 1)).data, second);
+
+    const auto other = newAccount();
+    EXPECT_EQ(must(db.readJournal(other, std::nullopt)).rev, 0) << "accounts are apart";
+    EXPECT_EQ(must(db.putJournal(other, 0, first, kNow)).rev, 1);
+}
+
+TEST_P(StorageTest, RacingWritersOfOneRevisionHaveExactlyOneWinner) {
+    constexpr int kWriters = 8;
+    constexpr int kRounds = 15;
+    const auto account = newAccount();
+    std::vector<std::vector<PutOutcome>> outcomes(kRounds, std::vector<PutOutcome>(kWriters));
+    std::vector<std::vector<std::int64_t>> revs(kRounds, std::vector<std::int64_t>(kWriters));
+    std::vector<std::string> data(kWriters);
+    for (auto& d : data) d = sealedBlob(2000);
+    std::barrier sync(kWriters);
+    std::vector<std::jthread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            for (int round = 0; round < kRounds; ++round) {
+                sync.arrive_and_wait();  // everyone writes over revision `round` at once
+                const auto put = must(db.putJournal(account, round, data[w], kNow));
+                outcomes[round][w] = put.outcome;
+                revs[round][w] = put.rev;
+                sync.arrive_and_wait();
+            }
+        });
+    writers.clear();
+
+    for (int round = 0; round < kRounds; ++round) {
+        int winners = 0;
+        for (int w = 0; w < kWriters; ++w) {
+            EXPECT_EQ(revs[round][w], round + 1) << "round " << round << ": the winner's or the current revision";
+            winners += outcomes[round][w] == PutOutcome::Stored;
+        }
+        EXPECT_EQ(winners, 1) << "round " << round;
+    }
+    const auto last = must(db.readJournal(account, std::nullopt));
+    EXPECT_EQ(last.rev, kRounds) << "no revision lost or given twice";
+    int lastWinner = -1;
+    for (int w = 0; w < kWriters; ++w)
+        if (outcomes[kRounds - 1][w] == PutOutcome::Stored) lastWinner = w;
+    ASSERT_GE(lastWinner, 0);
+    EXPECT_EQ(last.data, data[lastWinner]);
+}
+
+TEST_P(StorageTest, RemovalDeletesEverythingAndLeavesATombstone) {
+    const auto account = newAccount();
+    must(db.putJournal(account, 0, sealedBlob(100), kNow));
+    EXPECT_TRUE(must(db.putProfile(account, Profile{sealedBlob(32), "Анна Петровна"}, kNow)));
+    EXPECT_TRUE(must(db.addInboxItem(account, itemOf("a1"), kNow)));
+    const auto bystander = newAccount();
+    must(db.putJournal(bystander, 0, sealedBlob(100), kNow));
+
+    must(db.deleteAccount(account, kNow));
+
+    EXPECT_EQ(must(db.accountState(account)), AccountState::Deleted);
+    const auto read = must(db.readJournal(account, std::nullopt));
+    EXPECT_TRUE(read.deleted);
+    EXPECT_FALSE(read.data);
+    EXPECT_FALSE(must(db.profile(account)));
+    EXPECT_TRUE(must(db.listInbox(account, 1 << 20)).empty());
+    EXPECT_EQ(must(db.claimInboxItem(account, "a1", "dev", kNow, 1000)), ClaimOutcome::Gone);
+    // Nothing brings the account back: not a write from a device that still has the key.
+    EXPECT_EQ(must(db.putJournal(account, 0, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
+    EXPECT_EQ(must(db.putJournal(account, 1, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
+    EXPECT_FALSE(must(db.putProfile(account, Profile{sealedBlob(32), ""}, kNow)));
+    EXPECT_FALSE(must(db.addInboxItem(account, itemOf("a2"), kNow)));
+    must(db.deleteAccount(account, kNow));  // repeating is fine
+    EXPECT_EQ(must(db.accountState(account)), AccountState::Deleted);
+
+    EXPECT_EQ(must(db.readJournal(bystander, std::nullopt)).rev, 1) << "other accounts keep theirs";
+
+    const auto neverSeen = newAccount();
+    must(db.deleteAccount(neverSeen, kNow));
+    EXPECT_EQ(must(db.putJournal(neverSeen, 0, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
+}
+
+TEST_P(StorageTest, ProfileIsKeptAndReplaced) {
+    const auto account = newAccount();
+    EXPECT_FALSE(must(db.profile(account)));
+    const Profile first{sealedBlob(32), "Анна Петровна"}, second{sealedBlob(32), ""};
+    EXPECT_TRUE(must(db.putProfile(account, first, kNow)));
+    EXPECT_EQ(must(db.accountState(account)), AccountState::Live) << "the first write creates the account";
+    EXPECT_EQ(must(db.profile(account))->teacher, "Анна Петровна");
+    EXPECT_TRUE(must(db.putProfile(account, second, kNow)));
+    const auto kept = must(db.profile(account));
+    EXPECT_EQ(kept->boxPub, second.boxPub);
+    EXPECT_EQ(kept->teacher, "");
+    EXPECT_EQ(must(db.readJournal(account, std::nullopt)).rev, 0) << "a profile is no journal";
+}
+
+TEST_P(StorageTest, InboxClaimHoldsAnItemForOneDeviceUntilTheLeaseEnds) {
+    constexpr std::int64_t kLease = 60'000;
+    const auto account = newAccount();
+    EXPECT_FALSE(must(db.addInboxItem(account, itemOf("x"), kNow))) << "no inbox without an account";
+    must(db.putJournal(account, 0, sealedBlob(100), kNow));
+    for (const char* id : {"i1", "i2", "i3"}) EXPECT_TRUE(must(db.addInboxItem(account, itemOf(id), kNow)));
+
+    const auto listed = must(db.listInbox(account, 1 << 20));
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].id, "i1");
+    EXPECT_EQ(listed[2].id, "i3");
+    EXPECT_EQ(listed[0].link, "link1");
+    EXPECT_EQ(listed[0].kind, "answer");
+
+    struct Step {
+        const char* what;
+        const char* id;
+        const char* device;
+        std::int64_t at;
+        ClaimOutcome outcome;
+    };
+    const Step steps[] = {
+        {"first claim", "i1", "A", kNow, ClaimOutcome::Claimed},
+        {"another device while leased", "i1", "B", kNow + 1000, ClaimOutcome::Taken},
+        {"the holder again (a retry after a failed apply)", "i1", "A", kNow + 2000, ClaimOutcome::Claimed},
+        {"the renewed lease still holds", "i1", "B", kNow + 2000 + kLease - 1, ClaimOutcome::Taken},
+        {"the lease ran out", "i1", "B", kNow + 2000 + kLease, ClaimOutcome::Claimed},
+        {"now A is the one waiting", "i1", "A", kNow + 2000 + kLease + 1, ClaimOutcome::Taken},
+        {"items are claimed one by one", "i2", "A", kNow, ClaimOutcome::Claimed},
+        {"an unknown item", "nope", "A", kNow, ClaimOutcome::Gone},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(must(db.claimInboxItem(account, step.id, step.device, step.at, kLease)), step.outcome) << step.what;
+
+    const auto stranger = newAccount();
+    EXPECT_EQ(must(db.claimInboxItem(stranger, "i3", "A", kNow, kLease)), ClaimOutcome::Gone)
+        << "an item of another account";
+    EXPECT_FALSE(must(db.deleteInboxItem(stranger, "i3")));
+
+    EXPECT_TRUE(must(db.deleteInboxItem(account, "i1")));
+    EXPECT_FALSE(must(db.deleteInboxItem(account, "i1")));
+    EXPECT_EQ(must(db.claimInboxItem(account, "i1", "A", kNow, kLease)), ClaimOutcome::Gone);
+    const auto left = must(db.listInbox(account, 1 << 20));
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].id, "i2");
+}
+
+TEST_P(StorageTest, InboxListingKeepsToItsBudget) {
+    const auto account = newAccount();
+    must(db.putJournal(account, 0, sealedBlob(100), kNow));
+    for (const char* id : {"b1", "b2", "b3"}) must(db.addInboxItem(account, itemOf(id, 3000), kNow));
+    const auto size = must(db.listInbox(account, 1 << 20))[0].data.size();
+
+    const struct {
+        std::size_t budget;
+        std::size_t items;
+    } cases[] = {{3 * size, 3}, {3 * size - 1, 2}, {2 * size, 2}, {size, 1}, {1, 1}};
+    for (const auto& c : cases) {
+        const auto listed = must(db.listInbox(account, c.budget));
+        ASSERT_EQ(listed.size(), c.items) << "budget " << c.budget;
+        EXPECT_EQ(listed[0].id, "b1") << "the oldest first, and never nothing";
+    }
+}
+
+TEST_P(StorageTest, ReportsAreKeptNewestFirst) {
+    must(db.recordHello(Hello{"dev1", "windows", "1.0", 12, true}, kNow));
+    must(db.recordHello(Hello{"dev2", "android", "1.0", 3, false}, kNow + 1));
+    must(db.recordHello(Hello{"dev1", "windows", "1.1", 14, true}, kNow + 2));
+    must(db.addReport("errors", "dev1", R"({"items":[{"msg":"первая"}]})", kNow));
+    must(db.addReport("feedback", "dev2", R"({"text":"спасибо"})", kNow + 1));
+    must(db.addReport("errors", "dev2", R"({"items":[{"msg":"вторая"}]})", kNow + 2));
+
+    const auto devices = must(db.reports("devices", 10));
+    ASSERT_EQ(devices.size(), 2u) << "one line per device";
+    const auto newest = nlohmann::json::parse(devices[0]);
+    EXPECT_EQ(newest["device"], "dev1");
+    EXPECT_EQ(newest["version"], "1.1");
+    EXPECT_EQ(newest["students"], 14);
+
+    const auto errors = must(db.reports("errors", 10));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(errors[0])["body"]["items"][0]["msg"], "вторая");
+    EXPECT_EQ(nlohmann::json::parse(errors[1])["device"], "dev1");
+    EXPECT_EQ(must(db.reports("errors", 1)).size(), 1u);
+    EXPECT_EQ(must(db.reports("feedback", 10)).size(), 1u);
+}
+
+TEST_P(StorageTest, ALargeJournalSurvivesReopening) {
+    const auto account = newAccount();
+    const auto journal = sealedBlob(8 << 20);
+    EXPECT_EQ(must(db.putJournal(account, 0, journal, kNow)).rev, 1);
+    store.storage.reset();
+
+    auto again = reopen(store);
+    const auto read = must(again->readJournal(account, std::nullopt));
+    EXPECT_EQ(read.rev, 1);
+    EXPECT_TRUE(read.data == journal);
+    EXPECT_EQ(must(again->putJournal(account, 1, journal, kNow)).rev, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return nameOf(info.param); });
+
+}  // namespace
+}  // namespace uk::server::test

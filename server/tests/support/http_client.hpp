@@ -1,0 +1,52 @@
+#pragma once
+// A plain HTTP/1.1 client over one kept-alive loopback connection, for the tests and the bench.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace uk::server::test {
+
+struct Answer {
+    int status = 0;  // 0: no answer (the connection failed)
+    std::string body;
+    nlohmann::json json() const { return nlohmann::json::parse(body, nullptr, false); }
+    std::string errorCode() const;
+};
+
+class Client {
+public:
+    Client(std::string host, std::uint16_t port);
+    ~Client();
+    Client(Client&&) noexcept;
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // `credential` empty: no Authorization header. Reconnects once when the kept connection was
+    // closed by the server.
+    Answer send(std::string_view method, std::string_view target, std::string_view body = {},
+                std::string_view credential = {});
+    Answer sendJson(std::string_view method, std::string_view target, const nlohmann::json& body,
+                    std::string_view credential = {});
+
+    // Sent with every later request.
+    void setHeader(std::string name, std::string value) { headers_[std::move(name)] = std::move(value); }
+
+    // Writes the bytes as they are on a new connection and reads until it closes: for requests the
+    // class above cannot make (a body announced but never sent; ask for "Connection: close").
+    // Gives up after 20 seconds of silence, so a server that waits for the body fails the test
+    // instead of hanging it.
+    Answer raw(std::string_view bytes);
+
+private:
+    struct Connection;
+    std::string host_;
+    std::uint16_t port_;
+    std::map<std::string, std::string> headers_;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace uk::server::test

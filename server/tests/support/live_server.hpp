@@ -1,0 +1,43 @@
+#pragma once
+// The API on a real loopback socket inside the test process, with a clock the test moves and the
+// log lines kept for inspection.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/src/api.hpp"
+#include "server/src/http_front.hpp"
+#include "server/tests/support/backends.hpp"
+#include "server/tests/support/http_client.hpp"
+#include "server/tests/support/temp_folder.hpp"
+
+namespace uk::server::test {
+
+// The header a proxy would set; the tests set it to act as different clients.
+inline constexpr const char* kClientHeader = "X-Real-IP";
+
+class LiveServer {
+public:
+    explicit LiveServer(Backend backend = Backend::Sqlite, ApiSettings settings = {});
+    ~LiveServer();
+
+    Client client() const { return Client("127.0.0.1", front_->port()); }
+    Storage& storage() { return *store_.storage; }
+    std::int64_t now() const { return now_.load(); }
+    void advance(std::int64_t ms) { now_ += ms; }
+    std::vector<std::string> logLines() const;
+
+private:
+    TempFolder folder_;
+    TestStore store_;
+    std::atomic<std::int64_t> now_{1'700'000'000'000};
+    std::unique_ptr<Api> api_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::unique_ptr<Front> front_;
+};
+
+}  // namespace uk::server::test

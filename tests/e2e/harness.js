@@ -1,0 +1,194 @@
+// End-to-end harness: the real desktop program under Xvfb, attached through its debugging port.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { once } from 'node:events';
+import puppeteer from 'puppeteer-core';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const build = process.env.UROKODEL_BUILD || join(root, 'build');
+export const hostBinary = join(build, 'host/shell/urokodel');
+export const shotsDir = join(build, 'e2e-shots');
+
+let xvfb = null;
+let display = null;
+
+// One X server for the whole test file; it goes away with the process.
+export async function startDisplay() {
+  if (display) return display;
+  xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  let text = '';
+  for await (const chunk of xvfb.stdio[3]) {
+    text += chunk;
+    if (text.includes('\n')) break;
+  }
+  display = ':' + text.trim();
+  process.on('exit', () => xvfb && xvfb.kill());
+  return display;
+}
+
+export function stopDisplay() {
+  if (xvfb) xvfb.kill();
+  xvfb = null;
+  display = null;
+}
+
+export async function freePort() {
+  const srv = createServer();
+  srv.listen(0, '127.0.0.1');
+  await once(srv, 'listening');
+  const { port } = srv.address();
+  srv.close();
+  await once(srv, 'close');
+  return port;
+}
+
+export function newHome() {
+  return mkdtempSync(join(tmpdir(), 'urokodel-e2e-'));
+}
+
+export const dataDir = (home) => join(home, '.local/share/Urokodel');
+export const logText = (home) => {
+  const f = join(dataDir(home), 'logs', 'журнал.log');
+  return existsSync(f) ? readFileSync(f, 'utf8') : '';
+};
+
+function hostEnv(home, debugPort, extra = {}) {
+  const env = { ...process.env, HOME: home, DISPLAY: display, QT_QPA_PLATFORM: 'xcb', LANG: 'ru_RU.UTF-8' };
+  for (const k of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR', 'DBUS_SESSION_BUS_ADDRESS']) delete env[k];
+  // Tests only: the engine's sandbox can't run as root, and Xvfb has no GPU.
+  env.QTWEBENGINE_CHROMIUM_FLAGS = '--no-sandbox --disable-gpu';
+  if (debugPort) env.QTWEBENGINE_REMOTE_DEBUGGING = String(debugPort);
+  return { ...env, ...extra };
+}
+
+async function waitForDebugger(port, proc) {
+  const deadline = Date.now() + 60000;
+  while (Date.now() < deadline) {
+    if (proc.exitCode !== null) throw new Error('the program ended early with code ' + proc.exitCode);
+    try {
+      const r = await fetch(`http://127.0.0.1:${port}/json/version`);
+      if (r.ok) return;
+    } catch { /* not listening yet */ }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('the debugging port did not open');
+}
+
+// Starts the program with its own HOME and attaches to the page once it has booted.
+export async function startHost(home, { args = [], env = {} } = {}) {
+  await startDisplay();
+  const debugPort = await freePort();
+  const proc = spawn(hostBinary, args, { env: hostEnv(home, debugPort, env), stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  proc.stdout.on('data', (d) => { output += d; });
+  proc.stderr.on('data', (d) => { output += d; });
+  const exited = once(proc, 'exit');
+  await waitForDebugger(debugPort, proc);
+  const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${debugPort}`, defaultViewport: null });
+  const page = await appPage(browser);
+  await page.waitForFunction(() => typeof window.nativeLoad === 'function' && document.body && document.body.dataset.booted === '1',
+    { timeout: 30000 });
+  return { proc, browser, page, home, exited, output: () => output };
+}
+
+async function appPage(browser) {
+  const deadline = Date.now() + 30000;
+  while (Date.now() < deadline) {
+    for (const p of await browser.pages()) if (/^http:\/\/127\.0\.0\.1:\d+\/index\.html/.test(p.url())) return p;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('the app page did not appear');
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(shotsDir, { recursive: true });
+  await page.screenshot({ path: join(shotsDir, name + '.png') });
+}
+
+// A clean stop: the window is asked to close (as by the user), the page flushes, the program exits.
+export async function stopHost(host) {
+  host.browser.disconnect();
+  host.proc.kill('SIGTERM');
+  const [code, signal] = await host.exited;
+  return { code, signal };
+}
+
+// Runs the program to its end without attaching (a second copy, one-shot modes).
+export async function runToEnd(home, args = [], { onWindow } = {}) {
+  await startDisplay();
+  const proc = spawn(hostBinary, args, { env: hostEnv(home, 0), stdio: ['ignore', 'pipe', 'pipe'] });
+  const exited = once(proc, 'exit');
+  if (onWindow) await onWindow(proc);
+  const [code] = await exited;
+  return code;
+}
+
+// Waits for a visible window of this process, then returns its X ids.
+export async function waitForWindow(pid, timeoutMs = 30000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const ids = await new Promise((res) => execFile('xdotool', ['search', '--onlyvisible', '--pid', String(pid)],
+      { env: { ...process.env, DISPLAY: display } }, (err, out) => res(err ? [] : out.trim().split('\n').filter(Boolean))));
+    if (ids.length) return ids;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('no window of process ' + pid);
+}
+
+export function pressKey(windowId, key) {
+  return new Promise((res, rej) => execFile('xdotool', ['key', '--window', windowId, key],
+    { env: { ...process.env, DISPLAY: display } }, (err) => (err ? rej(err) : res())));
+}
+
+// X screenshot of the whole screen (for windows the debugger can't see: message boxes).
+export function screenshotScreen(name) {
+  mkdirSync(shotsDir, { recursive: true });
+  return new Promise((res) => execFile('import', ['-window', 'root', 'png:' + join(shotsDir, name + '.png')],
+    { env: { ...process.env, DISPLAY: display } }, () => res()));
+}
+
+// ---- helpers for the page's scenarios ----
+
+export const journalFile = (home) => join(dataDir(home), 'journal.json');
+
+// Puts a journal file in place before the program starts.
+export function seedJournal(home, text) {
+  mkdirSync(dataDir(home), { recursive: true });
+  writeFileSync(journalFile(home), text);
+}
+
+export async function waitUntil(check, what, timeoutMs = 15000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (await check()) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('timed out waiting for ' + what);
+}
+
+// From now on, records every call the page makes to a host function; read them with calls().
+export function watchCalls(page, name) {
+  return page.evaluate((n) => {
+    const real = window[n];
+    window.__watched = window.__watched || {};
+    window.__watched[n] = [];
+    window[n] = (...args) => {
+      window.__watched[n].push(args);
+      return real(...args);
+    };
+  }, name);
+}
+
+export const calls = (page, name) => page.evaluate((n) => window.__watched[n], name);
+
+// The text of the toast line, or null when none is shown.
+export const toastText = (page) => page.evaluate(() => {
+  const t = document.querySelector('.toast:not([hidden]) .toast-text');
+  return t ? t.textContent : null;
+});

@@ -1,0 +1,180 @@
+// The frame every screen lives in: sections, kept section and theme, keys, search, dialogs.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import {
+  startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil,
+} from '../harness.js';
+import { ownJournal } from './page-fixture.js';
+
+after(stopDisplay);
+
+const active = (page) => page.$eval('.nav-item.active', (el) => el.dataset.to);
+const heading = (page) => page.$eval('#main h1', (el) => el.textContent);
+const dialogTitle = (page) => page.evaluate(() => {
+  const h = document.querySelector('#modal-root .dialog h2, #modal-root .search-input');
+  return h ? h.textContent || h.getAttribute('placeholder') : null;
+});
+
+async function chord(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+}
+
+test('sections switch by press and by Ctrl+digit; the section is kept; a lost one opens "Сегодня"', async () => {
+  const home = newHome();
+  seedJournal(home, JSON.stringify(ownJournal()));
+  let host = await startHost(home);
+  try {
+    const page = host.page;
+    assert.equal(await active(page), 'today');
+    await page.click('.nav-item[data-to="payments"]');
+    assert.equal(await heading(page), 'Оплаты');
+    assert.match(await page.$eval('#main', (el) => el.textContent), /Раздел появится позже/);
+    await chord(page, '9');
+    assert.equal(await active(page), 'school');
+    await chord(page, '6');
+    assert.equal(await heading(page), 'Статистика');
+  } finally {
+    await stopHost(host);
+  }
+  host = await startHost(home);
+  try {
+    assert.equal(await active(host.page), 'stats', 'kept on this computer');
+    await host.page.evaluate(() => localStorage.setItem('urokodel-v1-view', 'nosuchsection'));
+  } finally {
+    await stopHost(host);
+  }
+  host = await startHost(home);
+  try {
+    assert.equal(await active(host.page), 'today');
+  } finally {
+    await stopHost(host);
+  }
+});
+
+test('the theme survives a restart and is on the page before its first paint', async () => {
+  const home = newHome();
+  seedJournal(home, JSON.stringify(ownJournal()));
+  let host = await startHost(home);
+  try {
+    await host.page.click('.nav-item[data-to="data"]');
+    await host.page.click('.theme-card[data-choice="dark"]');
+    await waitUntil(() => JSON.parse(readFileSync(journalFile(home), 'utf8')).teacher.theme === 'dark', 'the theme on disk');
+  } finally {
+    await stopHost(host);
+  }
+  host = await startHost(home);
+  try {
+    const page = host.page;
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'dark');
+    // what the root element carried when the body first appeared, before anything could be painted
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver((_, obs) => {
+        if (!document.body) return;
+        window.__themeAtBody = document.documentElement.getAttribute('data-theme');
+        obs.disconnect();
+      }).observe(document, { childList: true, subtree: true });
+    });
+    await page.reload();
+    await page.waitForFunction(() => document.body && document.body.dataset.booted === '1');
+    assert.equal(await page.evaluate(() => window.__themeAtBody), 'dark');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(18, 21, 27)');
+  } finally {
+    await stopHost(host);
+  }
+});
+
+test('keys: Escape closes, Ctrl+K replaces any dialog, the rest wait while a dialog is open', async () => {
+  const home = newHome();
+  seedJournal(home, JSON.stringify(ownJournal()));
+  const host = await startHost(home);
+  try {
+    const page = host.page;
+    await page.keyboard.press('F1');
+    assert.equal(await dialogTitle(page), 'Справка');
+    await chord(page, 'n');
+    await chord(page, '3');
+    assert.equal(await active(page), 'today', 'no shortcut acts under a dialog');
+    await chord(page, 'k');
+    assert.equal(await dialogTitle(page), 'Ученик, телефон, задание, тест или действие');
+    await page.keyboard.press('Escape');
+    assert.equal(await dialogTitle(page), null);
+    await page.keyboard.press('/');
+    assert.ok(await dialogTitle(page));
+    await page.keyboard.press('Escape');
+    await chord(page, 'o');
+    assert.equal(await active(page), 'payments', 'Ctrl+O: where payments are written');
+  } finally {
+    await stopHost(host);
+  }
+});
+
+test('quick search finds by three digits of a phone and opens the student', async () => {
+  const home = newHome();
+  seedJournal(home, JSON.stringify(ownJournal()));
+  const host = await startHost(home);
+  try {
+    const page = host.page;
+    await chord(page, 'k');
+    const found = () => page.$$eval('.search-item .search-title', (els) => els.map((e) => e.textContent));
+    assert.deepEqual((await found()).slice(0, 2), ['Аня Петрова', 'Борис «Боря» Ким']);
+    await page.keyboard.type('900');
+    assert.deepEqual(await found(), ['Аня Петрова']);
+    await page.keyboard.press('Backspace');
+    assert.deepEqual(await found(), [], '"90": two digits search names only');
+    assert.equal(await page.$eval('.search-empty', (el) => el.textContent), 'Ничего не нашлось.');
+    await page.$eval('.search-input', (el) => { el.value = 'копию'; el.dispatchEvent(new Event('input')); });
+    assert.deepEqual(await found(), ['Сохранить копию журнала']);
+    await page.$eval('.search-input', (el) => { el.value = 'боря'; el.dispatchEvent(new Event('input')); });
+    await page.keyboard.press('Enter');
+    assert.equal(await heading(page), 'Борис «Боря» Ким');
+    assert.equal(await active(page), 'students');
+  } finally {
+    await stopHost(host);
+  }
+});
+
+test('an armed button left alone returns to its text; the next press only arms it again', async () => {
+  const home = newHome();
+  seedJournal(home, JSON.stringify(ownJournal()));
+  const host = await startHost(home);
+  try {
+    const page = host.page;
+    await page.click('.nav-item[data-to="data"]');
+    const label = () => page.$eval('[data-act="wipe"]', (el) => el.textContent);
+    await page.click('[data-act="wipe"]');
+    assert.equal(await label(), 'Удалить без возврата?');
+    await page.waitForFunction(() => document.querySelector('[data-act="wipe"]').textContent === 'Удалить все данные', { timeout: 6000 });
+    await page.click('[data-act="wipe"]');
+    assert.equal(await label(), 'Удалить без возврата?');
+    assert.equal(JSON.parse(readFileSync(journalFile(home), 'utf8')).students.length, 2);
+  } finally {
+    await stopHost(host);
+  }
+});
+
+test('on a narrow window the sections move to a bottom bar; "Ещё" counts what it hides', async () => {
+  const home = newHome();
+  seedJournal(home, JSON.stringify(ownJournal()));
+  const host = await startHost(home);
+  try {
+    const page = host.page;
+    await page.setViewport({ width: 760, height: 900 });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('nav')).position === 'fixed');
+    const visible = await page.$$eval('.nav-item', (els) => els.filter((e) => e.offsetParent).map((e) => e.textContent.trim().replace(/\d+$/, '')));
+    assert.deepEqual(visible, ['Сегодня', 'Расписание', 'Ученики', 'Оплаты', 'Ещё']);
+    assert.equal(await page.$eval('[data-act="more"] .badge', (el) => el.textContent), '1', 'the handed-in homework');
+    await screenshot(page, 'page-narrow');
+    await page.click('[data-act="more"]');
+    assert.equal(await dialogTitle(page), 'Ещё');
+    await screenshot(page, 'page-narrow-more');
+    await page.click('.tile[data-to="homework"]');
+    assert.equal(await dialogTitle(page), null);
+    assert.equal(await heading(page), 'Задания');
+    assert.equal(await page.$eval('[data-act="more"]', (el) => el.classList.contains('active')), true);
+  } finally {
+    await stopHost(host);
+  }
+});

@@ -1,0 +1,43 @@
+// Bundles the page into the folder the host embeds: index.html, app.js, app.css, the emblem and
+// the fonts, and licenses.txt with the licences of everything bundled.
+// Usage: node tools/buildweb/build.mjs <out-dir>
+import { build } from 'esbuild';
+import { cpSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const out = resolve(process.argv[2] || join(root, 'build/app'));
+const app = join(root, 'web/src/app');
+mkdirSync(out, { recursive: true });
+
+await build({
+  entryPoints: [join(app, 'main.js')],
+  outfile: join(out, 'app.js'),
+  bundle: true,
+  format: 'iife',
+  target: 'chrome102',
+  charset: 'utf8',
+  legalComments: 'none',
+  minify: false,
+  sourcemap: false,
+  logLevel: 'warning',
+});
+
+cpSync(join(app, 'index.html'), join(out, 'index.html'));
+cpSync(join(app, 'app.css'), join(out, 'app.css'));
+cpSync(join(app, 'img'), join(out, 'img'), { recursive: true });
+
+// Inter, the page's typeface: the Latin and Cyrillic sets of its variable font.
+const inter = join(here, 'node_modules/@fontsource-variable/inter');
+mkdirSync(join(out, 'fonts'), { recursive: true });
+for (const set of ['latin', 'cyrillic']) {
+  cpSync(join(inter, `files/inter-${set}-wght-normal.woff2`), join(out, `fonts/inter-${set}.woff2`));
+}
+
+const licences = [
+  readFileSync(join(root, 'web/licenses.txt'), 'utf8').trimEnd(),
+  'Inter (fonts/inter-*.woff2), SIL Open Font License 1.1:\n\n' + readFileSync(join(inter, 'LICENSE'), 'utf8').trim(),
+];
+writeFileSync(join(out, 'licenses.txt'), licences.join('\n\n' + '-'.repeat(72) + '\n\n') + '\n');

@@ -1,0 +1,38 @@
+// Events by delegation: an element names its handler in data-act (press), data-change (a field's
+// value committed) or data-input (every keystroke); the handler gets the element and the event.
+
+import { handlers } from './acts.js';
+import { twoStep } from './ui/twostep.js';
+import { reportError } from './errors.js';
+
+const ATTR = { click: 'act', change: 'change', input: 'input' };
+
+function run(fn, el, ev) {
+  const fail = (e) => reportError(`Действие «${el.dataset.act || el.dataset.change || el.dataset.input}»: ${(e && e.stack) || e}`);
+  try {
+    const r = fn(el, ev);
+    if (r && typeof r.catch === 'function') r.catch(fail);
+  } catch (e) {
+    fail(e);
+  }
+}
+
+export function installActs(doc) {
+  for (const type of Object.keys(handlers)) {
+    doc.addEventListener(type, (ev) => {
+      const el = ev.target instanceof Element ? ev.target.closest(`[data-${ATTR[type]}]`) : null;
+      if (!el || el.disabled) return;
+      const fn = handlers[type].get(el.dataset[ATTR[type]]);
+      if (!fn) return;
+      if (type === 'click') {
+        ev.preventDefault();
+        // data-two: the button asks for a second press, showing this text meanwhile
+        if (el.dataset.two) {
+          twoStep(el, el.dataset.two, () => run(fn, el, ev));
+          return;
+        }
+      }
+      run(fn, el, ev);
+    });
+  }
+}

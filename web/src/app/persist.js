@@ -1,0 +1,244 @@
+// How the journal comes into the page and goes back out: boot, the deferred save, the blocked
+// save after a failed load, the change helper with its rollback, and the one-step undo.
+
+import { S } from './state.js';
+import { nat, underHost, errText } from './nat.js';
+import { reportError } from './errors.js';
+import { toast, dropToast, dropToastWith } from './ui/toast.js';
+import { render } from './render.js';
+import { env, localDay, localTime } from './clock.js';
+import { migrate, NOT_JOURNAL } from '../core/migrate.js';
+import { blank } from '../core/schema.js';
+import { demo } from '../core/demo.js';
+import { createSaver } from '../core/saver.js';
+import { UndoOffer } from '../core/undo-offer.js';
+
+const undo = new UndoOffer();
+
+// The text of the journal as last written and the revision it had. Between user actions the
+// journal usually is just that, so a change takes it as its "before" instead of writing out
+// the whole journal again (about half a second for a journal of 20 MB).
+let written = { text: null, rev: -1 };
+
+function currentText() {
+  return written.rev === S.dbRev && written.text !== null ? written.text : JSON.stringify(S.db);
+}
+
+const saver = createSaver({
+  serialize() {
+    if (!S.db) return null;
+    const text = JSON.stringify(S.db);
+    S.lastSize = text.length;
+    written = { text, rev: S.dbRev };
+    return text;
+  },
+  write: (text) => nat('nativeSave', text),
+  later: (fn, ms) => setTimeout(fn, ms),
+  cancel: (t) => clearTimeout(t),
+  report(outcome) {
+    if (outcome.ok) {
+      if (!S.storageOk) {
+        S.storageOk = true;
+        render();
+      }
+      return;
+    }
+    // Retries stay quiet: the banner tells the state, the log has the first failure.
+    if (!outcome.first) return;
+    const why = errText(outcome.error);
+    S.storageOk = false;
+    reportError('Сохранение: ' + why);
+    toast('Не удалось сохранить: ' + why);
+    render();
+  },
+});
+
+// Parses and migrates a journal text; a text that is not JSON is not a journal.
+export function parseJournal(text) {
+  let d;
+  try {
+    d = JSON.parse(text);
+  } catch {
+    throw new Error(NOT_JOURNAL);
+  }
+  return migrate(d, { today: S.today, now: Date.now() });
+}
+
+export function save() {
+  S.dbRev++;
+  saver.save();
+}
+
+export function flushSave() {
+  saver.flush();
+}
+
+// Every pending change on disk, for the host's close and for page hide.
+export function settleSave() {
+  return saver.settle();
+}
+
+const warn = (msg) => (S.storageOk ? msg : msg + '. Внимание: браузер не сохраняет данные');
+
+export function commit(message) {
+  save();
+  render();
+  if (message) toast(warn(message));
+}
+
+export function snap() {
+  try {
+    S.undoSnap = { db: currentText(), at: Date.now() };
+  } catch {
+    S.undoSnap = null;
+  }
+}
+
+export function commitU(message, note) {
+  const taken = S.undoSnap;
+  S.undoSnap = null;
+  save();
+  render();
+  if (!message) return;
+  if (!taken) {
+    toast(warn(message));
+    return;
+  }
+  const token = undo.offer(taken.db, note || '', Date.now());
+  toast(warn(message), { label: 'Отменить', tag: token, run: () => undoChange(token) });
+}
+
+function undoChange(token) {
+  const offer = undo.take(token, Date.now());
+  if (!offer) return;
+  dropToast();
+  S.db = JSON.parse(offer.snap);
+  save();
+  render();
+  toast(offer.note || 'Отменено');
+}
+
+// The one way a user action changes the journal: mutate(db) edits it in place; if it throws,
+// the journal goes back to exactly what it was and nothing is saved.
+// opts: {ok: toast text, undo: true or the note shown after "Отменить"}.
+export function change(mutate, opts = {}) {
+  let before = null;
+  try {
+    before = currentText();
+  } catch {
+    // a journal that cannot be written out cannot be saved either; the change still runs
+  }
+  let result;
+  try {
+    result = mutate(S.db);
+  } catch (e) {
+    if (before !== null) {
+      S.db = JSON.parse(before);
+      S.dbRev++;
+    }
+    reportError('Изменение отменено: ' + ((e && e.stack) || e));
+    render();
+    return undefined;
+  }
+  if (opts.undo) {
+    S.undoSnap = before === null ? null : { db: before, at: Date.now() };
+    commitU(opts.ok, typeof opts.undo === 'string' ? opts.undo : '');
+  } else {
+    commit(opts.ok);
+  }
+  return result;
+}
+
+// For code that changes the journal on behalf of something other than the user (sync, a
+// changed file, the inbox, automatic marking): the undo on offer would revert that change too,
+// so it is withdrawn.
+export function changeFromElsewhere(mutate) {
+  const token = undo.current && undo.current.token;
+  undo.withdraw();
+  if (token) dropToastWith(token);
+  const replaced = mutate(S.db);
+  if (replaced) S.db = replaced;
+  save();
+  render();
+}
+
+// Sync may run only on a journal that opened: syncing the empty stand-in of a blocked journal
+// would overwrite the real one on every device.
+export function maySync() {
+  return Boolean(S.db) && !S.saveBlocked && !S.loadError;
+}
+
+function block(message, text) {
+  S.loadError = message;
+  S.unreadable = text || null;
+  S.saveBlocked = true;
+  saver.setBlocked(true);
+}
+
+// Before the first write over a journal file that did not open, that file is kept as a copy:
+// a journal from a newer program must never be lost to a restore here. The host keeps it
+// beside the other copies; a host without that function gets the text as an exported file.
+async function keepUnreadable() {
+  try {
+    await nat('nativeKeepJournal');
+    return;
+  } catch (e) {
+    if (errText(e) !== 'недоступно') throw new Error('не удалось сохранить копию прежнего файла журнала: ' + errText(e));
+  }
+  if (S.unreadable === null) throw new Error('программа не может сохранить копию прежнего файла журнала, поэтому он не тронут');
+  const now = Date.now();
+  await nat('nativeExport', `журнал-не-открылся-${localDay(now)}-${localTime(now, '-')}.json`, S.unreadable);
+}
+
+// Lifts the blocked save (restore, wipe, return to a copy). Throws, leaving everything as it was,
+// when the file that did not open could not be kept.
+export async function unblock() {
+  if (!S.saveBlocked) return;
+  await keepUnreadable();
+  S.saveBlocked = false;
+  S.loadError = '';
+  S.unreadable = null;
+  saver.setBlocked(false);
+}
+
+// Replaces the whole journal by one the user chose (a copy, a file, a new one), undoable or not.
+export function replaceJournal(next, message, { undoable = false } = {}) {
+  if (undoable) snap();
+  S.db = next;
+  if (undoable) commitU(message);
+  else commit(message);
+}
+
+function tellOutsideHost() {
+  const main = document.getElementById('main');
+  main.textContent = 'Журнал открывается в программе Урокодел.';
+}
+
+export async function boot() {
+  S.NATIVE = underHost();
+  if (!S.NATIVE) {
+    tellOutsideHost();
+    document.body.dataset.booted = '1';
+    return;
+  }
+  let text = '';
+  try {
+    text = await nat('nativeLoad');
+    if (text) S.db = parseJournal(text);
+  } catch (e) {
+    block(errText(e), text);
+    reportError('Загрузка журнала: ' + S.loadError);
+  }
+  if (S.saveBlocked) S.db = blank();
+  if (!S.db) {
+    S.db = demo(env());
+    save();
+  }
+  nat('nativeSetCloseToTray', S.db.teacher.closeToTray).catch(() => {});
+  nat('nativeInfo').then((info) => {
+    S.info = info;
+    if (S.view === 'data') render();
+  }, () => {});
+  render();
+  document.body.dataset.booted = '1';
+}

@@ -1,0 +1,28 @@
+// Theme and text size on the root element; both kept on this device so that the next start
+// paints right before the journal is read.
+
+import { normTheme, themeAttr, normZoom } from '../../core/theme.js';
+import { deviceGet, deviceSet } from '../device.js';
+
+export function applyTheme(choice) {
+  const c = normTheme(choice);
+  const attr = themeAttr(c, new Date().getHours());
+  const root = document.documentElement;
+  if (attr) root.setAttribute('data-theme', attr);
+  else root.removeAttribute('data-theme');
+  deviceSet('theme', c);
+  return c;
+}
+
+// Scales the whole page: every size in the style sheet is in rem.
+export function applyZoom(size) {
+  const z = normZoom(size);
+  const root = document.documentElement;
+  if (z === 100) root.style.removeProperty('font-size');
+  else root.style.fontSize = z + '%';
+  deviceSet('zoom', z);
+  return z;
+}
+
+export const keptTheme = () => normTheme(deviceGet('theme'));
+export const keptZoom = () => normZoom(deviceGet('zoom'));

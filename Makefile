@@ -11,8 +11,13 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# As root (a build machine, a container) the web engine's sandbox can't run; the program itself
+# refuses to start as root, so this developer command switches the sandbox off and says so.
 run: build
-	$(BUILD)/host/shell/urokodel
+	@if [ "$$(id -u)" = 0 ]; then \
+	  echo "make run: running as root, the web engine's sandbox is off for this run"; \
+	  QTWEBENGINE_DISABLE_SANDBOX=1 $(BUILD)/host/shell/urokodel; \
+	else $(BUILD)/host/shell/urokodel; fi
 
 test: build
 	@$(MAKE) --no-print-directory test-cpp test-web test-e2e

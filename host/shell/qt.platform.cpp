@@ -1,5 +1,7 @@
 #include "host/shell/qt.platform.hpp"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +67,13 @@ Status checkWebEngine() {
     if (!QFileInfo(path).isExecutable())
         return fail("не найден встроенный браузер (Qt WebEngine): " + path.toStdString() +
                     ". Установите пакет qt6-webengine и запустите программу снова.");
+    // The engine refuses to start as root with its sandbox on, and ends the whole process
+    // without a word; say why instead.
+    const bool sandboxOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+                            qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox"));
+    if (::geteuid() == 0 && !sandboxOff)
+        return fail("программу нельзя запускать от имени администратора (root): встроенный браузер в этом случае "
+                    "не запускается. Запустите Урокодел от имени обычного пользователя.");
     return ok();
 }
 

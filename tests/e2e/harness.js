@@ -120,9 +120,9 @@ export async function stopHost(host) {
 }
 
 // Runs the program to its end without attaching (a second copy, one-shot modes).
-export async function runToEnd(home, args = [], { onWindow } = {}) {
+export async function runToEnd(home, args = [], { onWindow, env = {} } = {}) {
   await startDisplay();
-  const proc = spawn(hostBinary, args, { env: hostEnv(home, 0), stdio: ['ignore', 'pipe', 'pipe'] });
+  const proc = spawn(hostBinary, args, { env: hostEnv(home, 0, env), stdio: ['ignore', 'pipe', 'pipe'] });
   const exited = once(proc, 'exit');
   if (onWindow) await onWindow(proc);
   const [code] = await exited;
@@ -192,3 +192,7 @@ export const toastText = (page) => page.evaluate(() => {
   const t = document.querySelector('.toast:not([hidden]) .toast-text');
   return t ? t.textContent : null;
 });
+
+// Attaches to a program started with QTWEBENGINE_REMOTE_DEBUGGING=port.
+export const connectDebugger = (port) =>
+  puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });

@@ -120,3 +120,16 @@ test('a second copy says the journal is open, exits 0 and leaves the first one a
     await stopHost(host);
   }
 });
+
+test('started as root with the engine sandbox on, the program says why it cannot open and exits 1',
+  { skip: process.getuid() !== 0 && 'only as root' }, async () => {
+    const code = await runToEnd(newHome(), [], {
+      env: { QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu' },
+      onWindow: async (proc) => {
+        const ids = await waitForWindow(proc.pid);
+        await screenshotScreen('root-refused-box');
+        await pressKey(ids[ids.length - 1], 'Return').catch(() => {});
+      },
+    });
+    assert.equal(code, 1);
+  });

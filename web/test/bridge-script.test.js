@@ -1,0 +1,60 @@
+// The host's document-creation script (host/shell/bridge.js), run against a stand-in channel.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
+
+const source = readFileSync(new URL('../../host/shell/bridge.js', import.meta.url), 'utf8');
+
+function signal() {
+  const fns = [];
+  return { connect: (f) => fns.push(f), fire: (...a) => fns.forEach((f) => f(...a)) };
+}
+
+// A fresh window with the script run in it; `posted` collects what it sends to the host.
+function loadDocument(names) {
+  const posted = [];
+  const host = { deliver: signal(), closing: signal(), post: (t) => posted.push(JSON.parse(t)), ready() {}, closeReady() {} };
+  const window = {
+    crypto: globalThis.crypto,
+    qt: { webChannelTransport: {} },
+    QWebChannel: function (transport, ready) { ready({ objects: { bridge: host } }); },
+    document: { addEventListener() {} },
+    Promise, Map, Uint8Array, JSON, Object, Array,
+  };
+  window.window = window;
+  vm.createContext(window);
+  vm.runInContext(source + '(' + JSON.stringify(names) + ');', window);
+  return { window, posted, host };
+}
+
+test('a call carries its document, id, name and arguments', () => {
+  const { window, posted } = loadDocument(['nativeSave']);
+  window.nativeSave('{"a":1}');
+  assert.equal(posted.length, 1);
+  assert.deepEqual({ ...posted[0], doc: typeof posted[0].doc }, { doc: 'string', id: 1, method: 'nativeSave', params: ['{"a":1}'] });
+  assert.match(posted[0].doc, /^[0-9a-f]{24}$/);
+});
+
+test('an answer meant for another document settles nothing; the right one settles once', async () => {
+  const { window, posted, host } = loadDocument(['nativeLoad']);
+  const state = [];
+  window.nativeLoad().then((v) => state.push(['ok', v]), (e) => state.push(['err', e]));
+  const { doc } = posted[0];
+  host.deliver.fire(JSON.stringify({ doc: 'a-page-that-reloaded', id: 1, ok: true, value: 'old' }));
+  await new Promise((r) => setImmediate(r));
+  assert.deepEqual(state, []);
+  host.deliver.fire(JSON.stringify({ doc, id: 1, ok: false, value: 'function arguments mismatch' }));
+  host.deliver.fire(JSON.stringify({ doc, id: 1, ok: true, value: 'late twin' }));
+  await new Promise((r) => setImmediate(r));
+  assert.deepEqual(state, [['err', 'function arguments mismatch']]);
+});
+
+test('the host asking to close waits for the page to flush', async () => {
+  const { window, host } = loadDocument([]);
+  let flushed = false;
+  window.__beforeClose = () => new Promise((r) => setImmediate(() => { flushed = true; r(); }));
+  const acknowledged = new Promise((r) => { host.closeReady = () => r(flushed); });
+  host.closing.fire();
+  assert.equal(await acknowledged, true, 'acknowledged only after the flush');
+});

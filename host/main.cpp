@@ -1,5 +1,6 @@
 // The desktop program `urokodel`.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Урокодел"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icons/urokodel.svg")));
     QTranslator qtRussian;  // Russian button texts in the message boxes
     if (qtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -57,12 +57,14 @@ echo "== $(nproc) cores, $devices devices, journal $size bytes, $seconds s per r
 
 start_server "$work/sqlite.log" "$server" --data "$work/sqlite"
 run_load sqlite-cycle cycle
+run_load sqlite-idle idle
 run_load sqlite-download download
 stop_server
 
 bash tools/pg-test-cluster.sh start "$work/pg" --durable >/dev/null
 UROKODEL_DB=$(cat "$work/pg/url") start_server "$work/postgres.log" "$server"
 run_load postgres-cycle cycle
+run_load postgres-idle idle
 run_load postgres-download download
 stop_server
 

@@ -2,15 +2,17 @@
 // connection, doing the sync cycle with a sealed journal of realistic size; or fetching one file
 // from a plain static server, for comparison. Prints requests per second and latency percentiles.
 //
-//   server_sync_load --target 127.0.0.1:8480 --mode cycle|download|static [--devices 16]
+//   server_sync_load --target 127.0.0.1:8480 --mode cycle|idle|download|static [--devices 16]
 //                    [--seconds 10] [--size 2097152] [--path /journal.json] [--label name]
 //
 // cycle:    GET /v1/sync (the whole journal, as the desktop program asks every cycle), PUT /v1/sync
 //           over that revision, GET /v1/inbox
+// idle:     GET /v1/sync?rev=N of an unchanged journal (no data comes back), GET /v1/inbox: the
+//           cycle of a device when nothing changed, if the program sends the revision it has
 // download: GET /v1/sync only
 // static:   GET --path
 #include <algorithm>
-#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -55,7 +57,8 @@ Options parse(int argc, char** argv) {
         else if (name == "--label") o.label = value;
         else throw std::runtime_error("unknown option " + name);
     }
-    if (o.mode != "cycle" && o.mode != "download" && o.mode != "static") throw std::runtime_error("bad --mode");
+    if (o.mode != "cycle" && o.mode != "idle" && o.mode != "download" && o.mode != "static")
+        throw std::runtime_error("bad --mode");
     if (o.label.empty()) o.label = o.mode;
     return o;
 }
@@ -73,18 +76,36 @@ double percentile(std::vector<double>& values, double p) {
     return values[k];
 }
 
-void device(const Options& o, Clock::time_point start, Clock::time_point end, Samples& out) {
+// Every device first puts its journal on the server; the clock starts when all have.
+struct Start {
+    struct Go {
+        Start* start;
+        void operator()() noexcept {
+            start->begin = Clock::now();
+            start->end = start->begin + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(start->seconds));
+        }
+    };
+    explicit Start(const Options& o) : seconds(o.seconds), ready(o.devices, Go{this}) {}
+
+    double seconds;
+    Clock::time_point begin, end;
+    std::barrier<Go> ready;
+};
+
+void device(const Options& o, Start& start, Samples& out) {
     Client client(o.host, o.port);
     const auto key = uk::server::test::newCredential();
     // A sealed journal is Base64 of random-looking bytes; its text is `size` characters.
     const auto journal = uk::server::test::sealedBlob(o.size / 4 * 3);
     std::int64_t rev = 0;
+    bool counting = false;
     const auto timed = [&](const char* kind, std::string_view method, const std::string& target,
                            std::string_view body, int expected) {
         const auto begin = Clock::now();
         const auto answer = client.send(method, target, body, o.mode == "static" ? "" : key);
         const std::chrono::duration<double, std::milli> took = Clock::now() - begin;
-        if (begin >= start) {  // the warm-up is not counted
+        if (counting) {
             out.millis[kind].push_back(took.count());
             out.bytes += answer.body.size() + body.size();
             if (answer.status != expected) ++out.failures;
@@ -96,10 +117,15 @@ void device(const Options& o, Clock::time_point start, Clock::time_point end, Sa
         const auto answer = timed("PUT /v1/sync", "PUT", "/v1/sync", body, 200);
         if (answer.status == 200) rev = answer.json()["rev"];
     };
-    if (o.mode != "static") put();  // every device has its journal on the server before the clock starts
-    while (Clock::now() < end) {
+    if (o.mode != "static") put();
+    start.ready.arrive_and_wait();
+    counting = true;
+    while (Clock::now() < start.end) {
         if (o.mode == "static") {
             timed("GET static", "GET", o.path, {}, 200);
+        } else if (o.mode == "idle") {
+            timed("GET /v1/sync?rev", "GET", "/v1/sync?rev=" + std::to_string(rev), {}, 200);
+            timed("GET /v1/inbox", "GET", "/v1/inbox", {}, 200);
         } else {
             timed("GET /v1/sync", "GET", "/v1/sync", {}, 200);
             if (o.mode == "cycle") {
@@ -115,12 +141,11 @@ void device(const Options& o, Clock::time_point start, Clock::time_point end, Sa
 int main(int argc, char** argv) {
     try {
         const auto o = parse(argc, argv);
-        const auto start = Clock::now() + std::chrono::seconds(1);
-        const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+        Start start(o);
         std::vector<Samples> samples(static_cast<std::size_t>(o.devices));
         {
             std::vector<std::jthread> devices;
-            for (auto& s : samples) devices.emplace_back([&] { device(o, start, end, s); });
+            for (auto& s : samples) devices.emplace_back([&] { device(o, start, s); });
         }
         Samples all;
         for (auto& s : samples) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -112,6 +113,7 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     auto* view = new QWebEngineView;
     view->setPage(page);
     view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    page->action(QWebEnginePage::InspectElement)->setVisible(false);  // no developer tools
     auto window = std::make_unique<MainWindow>(view, bridge);
 
     std::optional<Error> engineFailure;

@@ -141,9 +141,16 @@ export async function waitForWindow(pid, timeoutMs = 30000) {
   throw new Error('no window of process ' + pid);
 }
 
-export function pressKey(windowId, key) {
-  return new Promise((res, rej) => execFile('xdotool', ['key', '--window', windowId, key],
+// A window that closes on the key down fails the key up, which then stays held in the X server
+// and repeats into the next window; release it explicitly.
+export async function pressKey(windowId, key) {
+  const xdotool = (args) => new Promise((res, rej) => execFile('xdotool', args,
     { env: { ...process.env, DISPLAY: display } }, (err) => (err ? rej(err) : res())));
+  try {
+    await xdotool(['key', '--window', windowId, key]);
+  } finally {
+    await xdotool(['keyup', key]).catch(() => {});
+  }
 }
 
 // X screenshot of the whole screen (for windows the debugger can't see: message boxes).
@@ -196,3 +203,8 @@ export const toastText = (page) => page.evaluate(() => {
 // Attaches to a program started with QTWEBENGINE_REMOTE_DEBUGGING=port.
 export const connectDebugger = (port) =>
   puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+
+// Resolves once no animation runs in the page (a dialog that is still fading in looks half there).
+export function settled(page) {
+  return page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+}

@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test deps build test-cpp test-web test-e2e bench clean
+.PHONY: run test deps build test-cpp test-web test-e2e synth bench clean
 
 deps:
 	@bash tools/setup.sh
@@ -31,7 +31,12 @@ test-web:
 test-e2e:
 	@if [ -d tests/e2e/scenarios ]; then node --test --test-concurrency=1 tests/e2e/scenarios/; fi
 
-bench: build
+# The synthetic journals later suites and benchmarks use; generated, never committed.
+synth:
+	@node bench/synth/generate.js --size typical --seed 1 --out $(BUILD)/synth/typical.json
+	@node bench/synth/generate.js --size large --seed 1 --out $(BUILD)/synth/large.json
+
+bench: build synth
 	@bash bench/run.sh $(BUILD)
 
 clean:

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { demo } from '../src/core/demo.js';
 import { migrate } from '../src/core/migrate.js';
-import { weekday, addDays } from '../src/core/daymath.js';
+import { weekday, addDays } from '../src/core/dates.js';
 import { makeRng } from '../../bench/synth/rng.js';
 
 const envOn = (today, seed = 1) => ({ today, now: Date.parse(`${today}T10:00:00Z`), random: makeRng(seed).bytes });

@@ -3,7 +3,7 @@
 
 import { blank, COLORS } from './schema.js';
 import { uid } from './ids.js';
-import { addDays, weekday } from './daymath.js';
+import { addDays, weekday } from './dates.js';
 import { migrate } from './migrate.js';
 
 const DAY = 86400000;

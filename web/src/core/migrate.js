@@ -6,7 +6,7 @@ import { normTeacher } from './teacher.js';
 import { DROP, claimOwn, claimNested } from './fields.js';
 import { isDate, toNum, isPlainObject } from './formats.js';
 import { IdSet, asId, whenOf, plausibleMoment } from './ids.js';
-import { dayOfMs } from './daymath.js';
+import { dayOfMs } from './dates.js';
 import { student } from './norm-student.js';
 import { lessons, groups } from './norm-lesson.js';
 import { payments, expenses, staff } from './norm-money.js';

@@ -87,11 +87,13 @@ Result<std::string> Store::Load() {
 Status Store::Save(std::string_view text) {
     if (!isValidJson(text)) return fail("данные повреждены, сохранение отменено");
     std::lock_guard lock(mu_);
-    if (!lastHash_.empty()) {
-        auto current = readFile(dataFile_);
-        if (current && hashOf(current.value()) != lastHash_ && isValidJson(current.value())) {
+    auto current = readFile(dataFile_);
+    if (current && !current.value().empty()) {
+        const bool valid = isValidJson(current.value());
+        // Another program's journal is kept before it is overwritten; so is a damaged file, which
+        // this store never writes and which may be all that is left of the tutor's journal.
+        if (valid ? !lastHash_.empty() && hashOf(current.value()) != lastHash_ : true)
             keepCopy(CopyKind::Conflict, current.value());
-        }
     }
     if (auto error = writeJournal(dataFile_, text)) return error;
     lastHash_ = hashOf(text);

@@ -281,7 +281,10 @@ TEST_F(StoreTest, AFileChangedByAnotherProgramIsKeptAsAConflictCopyBeforeTheSave
     };
     const Case cases[] = {
         {"the cloud client brought another journal", true, journal("с ноутбука"), true},
-        {"it left broken JSON", true, "{\"teacher\":", false},
+        // A damaged file is never the store's own writing and may be all that is left: kept too.
+        {"it left broken JSON", true, "{\"teacher\":", true},
+        {"broken JSON before anything was loaded", false, "{\"teacher\":", true},
+        {"it left an empty file", true, "", false},
         {"it rewrote the same bytes", true, journal("загружен"), false},
         {"nothing was loaded or saved before", false, journal("с ноутбука"), false},
     };

@@ -3,7 +3,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
-  startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText,
+  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText,
 } from '../harness.js';
 import { ownJournal } from './page-fixture.js';
 
@@ -43,6 +43,7 @@ test('a day record appears after start; a copy by hand can be returned to, and s
     assert.match(feed[0].text, /^Журнал возвращён к копии от \d+ \S+ \d\d:\d\d$/);
     assert.equal(feed[0].kind, 'sync');
     await waitUntil(async () => (await rows(page)).some((r) => r.tag === 'до возврата'), 'the before record');
+    await settled(page);
     await screenshot(page, 'page-history');
 
     // the journal before the return is itself a copy to return to
@@ -94,6 +95,32 @@ test('a new day record pushes out the oldest day record only, never a manual or 
     assert.ok(!now.includes('day:old-30'), 'the oldest day is gone');
     assert.ok(now.includes('day:old-29'));
     assert.ok(now.includes('man:1') && now.includes('before:1'));
+  } finally {
+    await stopHost(host);
+  }
+});
+
+test('"Начать свой журнал" leaves the example in the history and can be undone', async () => {
+  const home = newHome();
+  const host = await startHost(home);
+  try {
+    const page = host.page;
+    await waitUntil(() => read(home).demo === true, 'the example on disk');
+    const example = readFileSync(journalFile(home), 'utf8');
+    await page.click('[data-act="start-own"]');
+    await page.type('.dialog input[name=name]', '  Мария Ивановна  ');
+    await page.keyboard.press('Enter');
+    await waitUntil(() => read(home).demo === false, 'the new journal on disk');
+    const own = read(home);
+    assert.equal(own.teacher.name, 'Мария Ивановна');
+    assert.equal(own.students.length, 0);
+    assert.equal(await toastText(page), 'Журнал готов. Добавьте первого ученика.');
+    assert.equal(await page.$eval('.nav-item.active', (el) => el.dataset.to), 'today');
+    assert.equal(await page.$('.banner.example'), null);
+    await page.click('.toast-act');
+    await waitUntil(() => readFileSync(journalFile(home), 'utf8') === example, 'the example back on disk');
+    await page.click('.nav-item[data-to="data"]');
+    await waitUntil(async () => (await rows(page)).some((r) => r.tag === 'до нового журнала'), 'the before record');
   } finally {
     await stopHost(host);
   }

@@ -1,10 +1,11 @@
 // Copies by hand: saving one, restoring one, and what a journal that did not open becomes.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync, writeFileSync, statSync } from 'node:fs';
+import { readFileSync, readdirSync, writeFileSync, statSync, copyFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { tmpdir } from 'node:os';
 import {
-  startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText,
+  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText,
 } from '../harness.js';
 import { ownJournal } from './page-fixture.js';
 
@@ -24,9 +25,13 @@ function filesUnder(dir) {
   return out;
 }
 
+// The file is handed over from an ASCII path: without the ru_RU.UTF-8 locale installed, the web
+// engine cannot read a picked file whose path has Cyrillic letters.
 async function pickFile(page, path) {
+  const plain = join(tmpdir(), `urokodel-pick-${process.pid}-${Date.now()}.json`);
+  copyFileSync(path, plain);
   const input = await page.$('input[type=file][data-change="restore-file"]');
-  await input.uploadFile(path);
+  await input.uploadFile(plain);
 }
 
 test('a copy saved by hand is restored from its file', async () => {
@@ -60,6 +65,7 @@ test('a copy saved by hand is restored from its file', async () => {
     assert.equal(await page.$eval('.dialog h2', (el) => el.textContent), 'Восстановить копию?');
     assert.equal(await page.$eval('.dialog p', (el) => el.textContent.replace(/\s+/g, ' ')),
       'В файле: учеников 2, уроков 3, оплат 1. Текущие данные в этом браузере будут заменены.');
+    await settled(page);
     await screenshot(page, 'page-restore-dialog');
     await page.click('.dialog [data-act="restore-go"]');
     await waitUntil(() => read(home).students.length === 2, 'the copy on disk');
@@ -112,6 +118,31 @@ test('a journal from a newer program is kept as a copy before a restore writes o
     assert.equal(await page.$('.banner.danger'), null, 'the block is lifted');
     const kept = filesUnder(home).filter((f) => f !== journalFile(home) && readFileSync(f, 'utf8') === newer);
     assert.equal(kept.length, 1, 'the newer journal is kept once: ' + kept.join(', '));
+  } finally {
+    await stopHost(host);
+  }
+});
+
+test('restoring over a damaged journal never destroys the damaged file', async () => {
+  const home = newHome();
+  const damaged = '{"v":2,"students":[{"id":"a","name":"Аня"';
+  seedJournal(home, damaged);
+  const host = await startHost(home);
+  try {
+    const page = host.page;
+    await page.click('.banner.danger [data-to="data"]');
+    const copy = join(home, 'копия.json');
+    writeFileSync(copy, JSON.stringify(ownJournal()));
+    await pickFile(page, copy);
+    await page.waitForSelector('.dialog [data-act="restore-go"]');
+    await page.click('.dialog [data-act="restore-go"]');
+    await waitUntil(async () => (await toastText(page)) === 'Копия восстановлена', 'the restore');
+    await page.evaluate(() => window.__beforeClose());
+    assert.equal(read(home).students.length, 2);
+    // The store kept the damaged file beside the other copies before writing over it.
+    const withDamaged = filesUnder(home).filter((f) => readFileSync(f, 'utf8') === damaged);
+    assert.equal(withDamaged.length, 1, 'the damaged text is on disk once: ' + withDamaged.join(', '));
+    assert.match(withDamaged[0], /Автокопии\/журнал-конфликт-[\d-]+\.json$/);
   } finally {
     await stopHost(host);
   }

@@ -3,7 +3,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
 import {
-  startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, watchCalls, calls, toastText,
+  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, watchCalls, calls, toastText,
 } from '../harness.js';
 import { ownJournal } from './page-fixture.js';
 
@@ -71,6 +71,7 @@ test('"Отменить" within eight seconds brings the journal back exactly; t
     await page.click('[data-act="wipe"]');
     await waitUntil(() => read(home).students.length === 0, 'the wipe on disk');
     assert.equal(await toastText(page), 'Данные удалены');
+    await settled(page);
     await screenshot(page, 'page-undo-offer');
     await page.click('.toast-act');
     await waitUntil(() => readFileSync(journalFile(home), 'utf8') === before, 'the journal back on disk');
@@ -112,6 +113,7 @@ test('a damaged journal opens empty with the red banner, and nothing is ever wri
     await watchCalls(page, 'nativeSave');
     await page.click('.banner.danger [data-to="data"]');
     assert.equal(await page.$eval('.nav-item.active', (el) => el.dataset.to), 'data');
+    await settled(page);
     await screenshot(page, 'page-blocked');
     await page.click('.theme-card[data-choice="dark"]');
     await page.click('[data-act="hist-save"]');

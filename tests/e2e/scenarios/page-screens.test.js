@@ -1,6 +1,6 @@
 // Every screen and dialog of the frame, in the light and the dark theme, for looking at.
 import { test, after } from 'node:test';
-import { startHost, stopHost, newHome, screenshot, stopDisplay } from '../harness.js';
+import { settled, startHost, stopHost, newHome, screenshot, stopDisplay } from '../harness.js';
 
 after(stopDisplay);
 
@@ -14,18 +14,36 @@ test('screenshots of every screen in light and dark', async () => {
       await page.click(`.theme-card[data-choice="${theme}"]`);
       for (const id of sections) {
         await page.click(`.nav-item[data-to="${id}"]`);
-        await screenshot(page, `screen-${theme}-${id}`);
+        await settled(page);
+    await screenshot(page, `screen-${theme}-${id}`);
       }
       await page.click('[data-act="search"]');
-      await screenshot(page, `screen-${theme}-search`);
+      await settled(page);
+    await screenshot(page, `screen-${theme}-search`);
       await page.keyboard.press('Escape');
       await page.click('[data-act="help"]');
-      await screenshot(page, `screen-${theme}-help`);
+      await settled(page);
+    await screenshot(page, `screen-${theme}-help`);
       await page.keyboard.press('Escape');
       await page.click('[data-act="start-own"]');
-      await screenshot(page, `screen-${theme}-start-own`);
+      await settled(page);
+    await screenshot(page, `screen-${theme}-start-own`);
       await page.keyboard.press('Escape');
     }
+    // the largest text size, on the data screen
+    await page.click('.nav-item[data-to="data"]');
+    await page.click('.segmented [data-choice="130"]');
+    await settled(page);
+    await screenshot(page, 'screen-dark-data-130');
+    await page.click('.segmented [data-choice="100"]');
+    // the dark theme is on: a narrow window with its bottom bar and the "Ещё" sheet
+    await page.setViewport({ width: 760, height: 900 });
+    await page.click('.nav-item[data-to="today"]');
+    await settled(page);
+    await screenshot(page, 'screen-dark-narrow');
+    await page.click('[data-act="more"]');
+    await settled(page);
+    await screenshot(page, 'screen-dark-narrow-more');
   } finally {
     await stopHost(host);
   }

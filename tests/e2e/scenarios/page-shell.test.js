@@ -3,7 +3,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
-  startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil,
+  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil,
 } from '../harness.js';
 import { ownJournal } from './page-fixture.js';
 
@@ -166,9 +166,11 @@ test('on a narrow window the sections move to a bottom bar; "Ещё" counts what
     const visible = await page.$$eval('.nav-item', (els) => els.filter((e) => e.offsetParent).map((e) => e.textContent.trim().replace(/\d+$/, '')));
     assert.deepEqual(visible, ['Сегодня', 'Расписание', 'Ученики', 'Оплаты', 'Ещё']);
     assert.equal(await page.$eval('[data-act="more"] .badge', (el) => el.textContent), '1', 'the handed-in homework');
+    await settled(page);
     await screenshot(page, 'page-narrow');
     await page.click('[data-act="more"]');
     assert.equal(await dialogTitle(page), 'Ещё');
+    await settled(page);
     await screenshot(page, 'page-narrow-more');
     await page.click('.tile[data-to="homework"]');
     assert.equal(await dialogTitle(page), null);

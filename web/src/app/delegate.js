@@ -1,14 +1,15 @@
-// Events by delegation: an element names its handler in data-act (press), data-change (a field's
-// value committed) or data-input (every keystroke); the handler gets the element and the event.
+// Events by delegation: an element names its handler in data-act (a press) or data-change (a
+// field's value committed); the handler gets the element and the event.
 
 import { handlers } from './acts.js';
 import { twoStep } from './ui/twostep.js';
 import { reportError } from './errors.js';
 
-const ATTR = { click: 'act', change: 'change', input: 'input' };
+const ATTR = { click: 'act', change: 'change' };
 
 function run(fn, el, ev) {
-  const fail = (e) => reportError(`Действие «${el.dataset.act || el.dataset.change || el.dataset.input}»: ${(e && e.stack) || e}`);
+  // the name without «»: error cleaning takes anything in them for a person's name
+  const fail = (e) => reportError(`Действие ${el.dataset.act || el.dataset.change}: ${(e && e.stack) || e}`);
   try {
     const r = fn(el, ev);
     if (r && typeof r.catch === 'function') r.catch(fail);

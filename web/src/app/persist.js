@@ -12,6 +12,7 @@ import { blank } from '../core/schema.js';
 import { demo } from '../core/demo.js';
 import { createSaver } from '../core/saver.js';
 import { UndoOffer } from '../core/undo-offer.js';
+import { attempt } from '../core/rollback.js';
 
 const undo = new UndoOffer();
 
@@ -128,15 +129,13 @@ export function change(mutate, opts = {}) {
   } catch {
     // a journal that cannot be written out cannot be saved either; the change still runs
   }
-  let result;
-  try {
-    result = mutate(S.db);
-  } catch (e) {
-    if (before !== null) {
-      S.db = JSON.parse(before);
+  const out = attempt(S.db, before, mutate);
+  if (out.error) {
+    if (out.db !== S.db) {
+      S.db = out.db;
       S.dbRev++;
     }
-    reportError('Изменение отменено: ' + ((e && e.stack) || e));
+    reportError('Изменение отменено: ' + ((out.error && out.error.stack) || out.error));
     render();
     return undefined;
   }
@@ -146,7 +145,7 @@ export function change(mutate, opts = {}) {
   } else {
     commit(opts.ok);
   }
-  return result;
+  return out.result;
 }
 
 // For code that changes the journal on behalf of something other than the user (sync, a
@@ -175,19 +174,17 @@ function block(message, text) {
   saver.setBlocked(true);
 }
 
-// Before the first write over a journal file that did not open, that file is kept as a copy:
-// a journal from a newer program must never be lost to a restore here. The host keeps it
-// beside the other copies; a host without that function gets the text as an exported file.
+// Before the first write over a journal file that did not open, that file is kept as a copy.
+// A damaged file the host keeps itself when the save overwrites it; a journal from a newer
+// program reads as valid JSON to the host, so the page keeps it as an exported file.
 async function keepUnreadable() {
-  try {
-    await nat('nativeKeepJournal');
-    return;
-  } catch (e) {
-    if (errText(e) !== 'недоступно') throw new Error('не удалось сохранить копию прежнего файла журнала: ' + errText(e));
-  }
-  if (S.unreadable === null) throw new Error('программа не может сохранить копию прежнего файла журнала, поэтому он не тронут');
+  if (S.unreadable === null) return;
   const now = Date.now();
-  await nat('nativeExport', `журнал-не-открылся-${localDay(now)}-${localTime(now, '-')}.json`, S.unreadable);
+  try {
+    await nat('nativeExport', `журнал-не-открылся-${localDay(now)}-${localTime(now, '-')}.json`, S.unreadable);
+  } catch (e) {
+    throw new Error('не удалось сохранить копию прежнего файла журнала: ' + errText(e));
+  }
 }
 
 // Lifts the blocked save (restore, wipe, return to a copy). Throws, leaving everything as it was,
@@ -241,4 +238,5 @@ export async function boot() {
   }, () => {});
   render();
   document.body.dataset.booted = '1';
+  performance.mark('booted');  // start-up is measured to here
 }

@@ -31,7 +31,10 @@ function tag(r) {
 }
 
 function table(list) {
-  if (!list.length) return html`<p class="muted">Копий пока нет — первая появится в течение минуты.</p>`;
+  if (!list.length) {
+    // the example is never copied: promising a copy within a minute would not come true
+    return html`<p class="muted">${S.db.demo ? 'Копий пока нет — история начнётся, когда вы начнёте свой журнал.' : 'Копий пока нет — первая появится в течение минуты.'}</p>`;
+  }
   return html`<div class="table-wrap"><table class="hist">
     <thead><tr><th>Когда</th><th class="num">Учеников</th><th class="num">Уроков</th><th class="num">Оплат</th><th></th></tr></thead>
     <tbody>${list.map((r) => {

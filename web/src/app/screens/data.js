@@ -101,9 +101,10 @@ function restartPanel() {
 
 screen('data', {
   draw: () => html`${header('Данные', 'Копии журнала, оформление и диагностика')}
-    <div class="columns">
-      <div class="column">${backupPanel()}${historyPanel()}</div>
-      <div class="column">${contentsPanel()}${appearancePanel()}${diagPanel()}${restartPanel()}</div>
+    <div class="stack">
+      <div class="columns">${backupPanel()}${contentsPanel()}</div>
+      ${historyPanel()}
+      <div class="columns">${appearancePanel()}<div class="column">${diagPanel()}${restartPanel()}</div></div>
     </div>`,
   after: loadHistory,
 });

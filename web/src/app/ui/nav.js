@@ -13,7 +13,7 @@ import { go } from '../render.js';
 
 const badge = (n) => (n ? html`<span class="badge">${n}</span>` : '');
 
-export function themeSwitch() {
+function themeSwitch() {
   const current = normTheme(S.db.teacher.theme);
   return html`<div class="theme-switch" role="group" aria-label="Оформление">${THEMES.map((t) => html`
     <button type="button" class="theme-btn" data-act="theme" data-choice="${t.id}" title="${t.title}" aria-label="${t.title}"

@@ -1,0 +1,89 @@
+// Errors as the tutor meets them: one message for a burst, the details kept clean, and a disk
+// that refuses a write and comes back.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import {
+  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText, logText,
+} from '../harness.js';
+import { ownJournal } from './page-fixture.js';
+
+after(stopDisplay);
+
+const read = (home) => JSON.parse(readFileSync(journalFile(home), 'utf8'));
+
+test('two errors in a row show one message; both are listed and logged without personal data', async () => {
+  const home = newHome();
+  seedJournal(home, JSON.stringify(ownJournal()));
+  const host = await startHost(home);
+  try {
+    const page = host.page;
+    await page.click('.nav-item[data-to="data"]');
+    await page.evaluate(() => {
+      window.__errorToasts = 0;
+      // every message shown is a new text element in the toast line
+      new MutationObserver((records) => {
+        for (const r of records) {
+          for (const n of r.addedNodes) {
+            if (n.classList && n.classList.contains('toast-text') && n.textContent.startsWith('Произошла ошибка.')) window.__errorToasts++;
+          }
+        }
+      }).observe(document.body, { childList: true, subtree: true });
+      // a handler that breaks: its file field is gone
+      document.querySelector('input[type=file]').remove();
+      // and a disk that refuses with a message naming a student
+      window.nativeSave = () => Promise.reject('нет места для «Маша Иванова», тел. 79001234567, masha@example.ru');
+    });
+    await page.click('[data-act="restore-pick"]');
+    // the error message may lie over the card: press it where it is
+    await page.$eval('.theme-card[data-choice="dark"]', (el) => el.click());
+    await waitUntil(() => logText(home).includes('Сохранение: '), 'the second error in the log');
+    assert.equal(await page.evaluate(() => window.__errorToasts), 1, 'one error message for both');
+    const log = logText(home);
+    assert.match(log, /ERROR \[интерфейс\] Действие restore-pick: TypeError: /);
+    assert.match(log, /ERROR \[интерфейс\] Сохранение: нет места для «…», тел\. <число>, <почта>/);
+    assert.doesNotMatch(log, /Маша|79001234567|masha@/);
+    const diag = await page.$$eval('.kv', (els) => els.map((e) => `${e.querySelector('dt').textContent}: ${e.querySelector('dd').textContent}`));
+    assert.ok(diag.includes('Ошибки за сеанс: 2'), diag.join(' | '));
+    await page.click('details.errors summary');
+    const listed = await page.$eval('details.errors pre', (el) => el.textContent);
+    assert.match(listed, /Действие restore-pick[\s\S]*\n\n.*Сохранение: нет места для «…»/);
+    await settled(page);
+    await screenshot(page, 'page-errors');
+  } finally {
+    await stopHost(host);
+  }
+});
+
+test('a refused write shows the red banner, is tried again, and the banner goes once it is written', async () => {
+  const home = newHome();
+  seedJournal(home, JSON.stringify(ownJournal()));
+  const host = await startHost(home);
+  try {
+    const page = host.page;
+    await page.click('.nav-item[data-to="data"]');
+    await page.evaluate(() => {
+      window.__realSave = window.nativeSave;
+      window.__refused = 0;
+      window.nativeSave = () => {
+        window.__refused++;
+        return Promise.reject('не удалось сохранить: на диске нет места');
+      };
+    });
+    await page.click('.theme-card[data-choice="dark"]');
+    await page.waitForSelector('.banner.danger');
+    assert.equal(await page.$eval('.banner.danger .banner-text', (el) => el.textContent),
+      'Журнал не сохраняется на диск. Проверьте, что на диске есть место, и перезапустите программу.');
+    assert.equal(await toastText(page), 'Не удалось сохранить: не удалось сохранить: на диске нет места');
+    assert.equal(await page.$eval('.kv dd.bad', (el) => el.textContent), 'не работает');
+    await settled(page);
+    await screenshot(page, 'page-storage-failed');
+    // a tried-again write, without any further change
+    await page.waitForFunction(() => window.__refused >= 2, { timeout: 10000 });
+    await page.evaluate(() => { window.nativeSave = window.__realSave; });
+    await waitUntil(() => read(home).teacher.theme === 'dark', 'the retried write on disk', 20000);
+    await page.waitForFunction(() => !document.querySelector('.banner.danger'));
+  } finally {
+    await stopHost(host);
+  }
+});

@@ -1,9 +1,8 @@
 // Copies by hand: saving one, restoring one, and what a journal that did not open becomes.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync, writeFileSync, statSync, copyFileSync } from 'node:fs';
+import { readFileSync, readdirSync, writeFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { tmpdir } from 'node:os';
 import {
   settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText,
 } from '../harness.js';
@@ -25,13 +24,9 @@ function filesUnder(dir) {
   return out;
 }
 
-// The file is handed over from an ASCII path: without the ru_RU.UTF-8 locale installed, the web
-// engine cannot read a picked file whose path has Cyrillic letters.
 async function pickFile(page, path) {
-  const plain = join(tmpdir(), `urokodel-pick-${process.pid}-${Date.now()}.json`);
-  copyFileSync(path, plain);
   const input = await page.$('input[type=file][data-change="restore-file"]');
-  await input.uploadFile(plain);
+  await input.uploadFile(path);
 }
 
 test('a copy saved by hand is restored from its file', async () => {

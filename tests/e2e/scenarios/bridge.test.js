@@ -133,3 +133,20 @@ test('started as root with the engine sandbox on, the program says why it cannot
     });
     assert.equal(code, 1);
   });
+
+test('camera and microphone are granted to the app page only', async () => {
+  // Stand-in devices (tests only), so a grant and a refusal differ from "no device".
+  const host = await startHost(newHome(), {
+    env: { QTWEBENGINE_CHROMIUM_FLAGS: '--no-sandbox --disable-gpu --use-fake-device-for-media-stream' },
+  });
+  try {
+    const ask = () => host.page.evaluate(() => navigator.mediaDevices.getUserMedia({ audio: true, video: true })
+      .then((s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; }, (e) => e.name));
+    assert.equal(await ask(), 'granted');
+    const port = await host.page.evaluate(() => location.port);
+    await host.page.goto(`http://localhost:${port}/index.html`);
+    assert.equal(await ask(), 'NotAllowedError');
+  } finally {
+    await stopHost(host);
+  }
+});

@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 
 #include <atomic>
@@ -27,6 +28,24 @@ namespace {
 
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 constexpr std::chrono::seconds kDrainTime{2};
+constexpr std::size_t kReadSize = 16 * 1024;
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+std::string addressOf(const tcp::socket& socket) {
+    error_code ec;
+    const auto endpoint = socket.remote_endpoint(ec);
+    if (ec) return {};
+    auto address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
+    return address.to_string();
+}
+
+bool wantsContinue(const RequestHeader& header) {
+    if (header.version() < 11) return false;  // an HTTP/1.0 client knows no interim answers
+    const auto expect = header.find(beast_http::field::expect);
+    return expect != header.end() && beast::iequals(expect->value(), "100-continue");
+}
 
 }  // namespace
 
@@ -69,7 +88,7 @@ private:
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, Core& core) : stream_(std::move(socket)), core_(core) {}
+    Session(tcp::socket&& socket, Core& core) : remote_(addressOf(socket)), stream_(std::move(socket)), core_(core) {}
 
     void start() {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readHeader(); });
@@ -83,30 +102,42 @@ public:
     Core& core() { return core_; }
 
 private:
+    // Each read and write is given idleTimeout afresh: a timer set once would cut a large body on a
+    // slow line that never stopped moving.
     void readHeader();
+    void readHeaderRest();
     void onHeader(error_code ec);
+    void sendContinue();
+    void readBody();
     void onBody(error_code ec);
-    void fail(error_code ec, unsigned version);
-    void refuse(beast_http::status status, unsigned version);
+    void writeSome();
+    void fail(error_code ec);
+    void refuse(beast_http::status status);
+    const RequestHeader* headerRead() const;
     void drain();
 
+    const std::string remote_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<beast_http::request_parser<beast_http::empty_body>> header_;
     std::optional<beast_http::request_parser<beast_http::string_body>> parser_;
+    std::chrono::steady_clock::time_point started_;
+    std::optional<beast_http::message_generator> outgoing_;
+    bool keepAlive_ = false;
     Core& core_;
     bool closed_ = false;
 };
 
 class Exchange {
 public:
-    Exchange(std::weak_ptr<Session> session, unsigned version, bool keepAlive, bool head)
-        : session(std::move(session)), version(version), keepAlive(keepAlive), head(head) {}
+    Exchange(std::weak_ptr<Session> session, std::string remote, unsigned version, bool keepAlive, bool head)
+        : session(std::move(session)), remote(std::move(remote)), version(version), keepAlive(keepAlive), head(head) {}
     ~Exchange() {
         if (!sent.load()) Reply::finish(*this, Response(beast_http::status::internal_server_error, version));
     }
 
     const std::weak_ptr<Session> session;
+    const std::string remote;
     const unsigned version;
     const bool keepAlive;
     const bool head;
@@ -195,39 +226,69 @@ void Session::readHeader() {
     header_.emplace();
     header_->header_limit(kHeaderLimit);
     header_->body_limit(boost::none);  // the body's own cap is chosen from the header below
+    if (buffer_.size() > 0) return readHeaderRest();  // the next request came with the last one
+    // Waiting for a request is idleness; its header is timed from its first byte.
     stream_.expires_after(core_.options.idleTimeout);
+    stream_.async_read_some(buffer_.prepare(kReadSize), [self = shared_from_this()](error_code ec, std::size_t n) {
+        if (ec) return self->close();  // closed, reset or silent between requests: nothing to answer
+        self->buffer_.commit(n);
+        self->readHeaderRest();
+    });
+}
+
+void Session::readHeaderRest() {
+    started_ = std::chrono::steady_clock::now();
+    stream_.expires_after(core_.options.headerTimeout);
     beast_http::async_read_header(stream_, buffer_, *header_,
                                   [self = shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
 }
 
 void Session::onHeader(error_code ec) {
-    if (ec) return fail(ec, 11);
-    const unsigned version = header_->get().version();
+    if (ec) return fail(ec);
     std::size_t limit = core_.options.bodyLimit;
     if (core_.options.bodyLimitFor) {
         try {
             limit = core_.options.bodyLimitFor(header_->get());
         } catch (...) {
-            return refuse(beast_http::status::internal_server_error, version);
+            return refuse(beast_http::status::internal_server_error);
         }
     }
     parser_.emplace(std::move(*header_));
     header_.reset();
     // The header parser had no cap, so a declared length is checked here, before any body is read.
     if (const auto length = parser_->content_length(); length && *length > limit)
-        return refuse(beast_http::status::payload_too_large, version);
+        return refuse(beast_http::status::payload_too_large);
     parser_->body_limit(limit);  // chunked bodies are counted as they come
-    beast_http::async_read(stream_, buffer_, *parser_,
-                           [self = shared_from_this()](error_code ec, std::size_t) { self->onBody(ec); });
+    if (!parser_->is_done() && wantsContinue(parser_->get())) return sendContinue();
+    readBody();
+}
+
+// Without it a client that asked (libcurl does for bodies over 1 MiB) waits a second before sending.
+void Session::sendContinue() {
+    stream_.expires_after(core_.options.idleTimeout);
+    net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),
+                     [self = shared_from_this()](error_code ec, std::size_t) {
+                         if (ec) return self->close();
+                         self->readBody();
+                     });
+}
+
+void Session::readBody() {
+    if (parser_->is_done()) return onBody({});
+    stream_.expires_after(core_.options.idleTimeout);
+    beast_http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
+        if (ec) return self->onBody(ec);
+        self->readBody();
+    });
 }
 
 void Session::onBody(error_code ec) {
-    const unsigned version = parser_->get().version();
-    if (ec) return fail(ec, version);
+    if (ec) return fail(ec);
     stream_.expires_never();  // the handler may hold the answer (a long poll)
     Request request = parser_->release();
     parser_.reset();
-    auto exchange = std::make_shared<Exchange>(weak_from_this(), version,
+    const unsigned version = request.version();
+    auto exchange = std::make_shared<Exchange>(weak_from_this(), remote_, version,
                                                request.keep_alive() && !core_.stopping(),
                                                request.method() == beast_http::verb::head);
     try {
@@ -237,33 +298,60 @@ void Session::onBody(error_code ec) {
     }
 }
 
-void Session::fail(error_code ec, unsigned version) {
-    if (ec == beast_http::error::header_limit)
-        return refuse(beast_http::status::request_header_fields_too_large, version);
-    if (ec == beast_http::error::body_limit) return refuse(beast_http::status::payload_too_large, version);
+void Session::fail(error_code ec) {
+    if (ec == beast_http::error::header_limit) return refuse(beast_http::status::request_header_fields_too_large);
+    if (ec == beast_http::error::body_limit) return refuse(beast_http::status::payload_too_large);
     // A malformed request gets 400; a closed, reset or silent connection just ends.
     if (ec.category() == beast_http::make_error_code(beast_http::error::bad_target).category() &&
         ec != beast_http::error::end_of_stream && ec != beast_http::error::partial_message)
-        return refuse(beast_http::status::bad_request, version);
+        return refuse(beast_http::status::bad_request);
     close();
 }
 
-void Session::refuse(beast_http::status status, unsigned version) {
+const RequestHeader* Session::headerRead() const {
+    if (parser_) return &parser_->get().base();
+    if (header_ && header_->is_header_done()) return &header_->get().base();
+    return nullptr;
+}
+
+void Session::refuse(beast_http::status status) {
+    const RequestHeader* header = headerRead();
+    Response res(status, 11);
+    if (core_.options.refusal) {
+        try {
+            res = core_.options.refusal(Refusal{status, header, remote_, started_});
+        } catch (...) {
+            res = Response(status, 11);
+        }
+    }
+    auto exchange = std::make_shared<Exchange>(weak_from_this(), remote_, header ? header->version() : 11, false,
+                                               header && header->method() == beast_http::verb::head);
     parser_.reset();
     header_.reset();
     stream_.expires_never();
-    Reply(std::make_shared<Exchange>(weak_from_this(), version, false, false)).send(status);
+    Reply(std::move(exchange)).send(std::move(res));
 }
 
 void Session::write(beast_http::message_generator&& message, bool keepAlive) {
     if (closed_) return;
+    outgoing_.emplace(std::move(message));
+    keepAlive_ = keepAlive;
+    writeSome();
+}
+
+void Session::writeSome() {
+    error_code ec;
+    const auto buffers = outgoing_->prepare(ec);
+    if (ec) return close();
     stream_.expires_after(core_.options.idleTimeout);
-    beast::async_write(stream_, std::move(message),
-                       [self = shared_from_this(), keepAlive](error_code ec, std::size_t) {
-                           if (ec || self->core_.stopping()) return self->close();
-                           if (!keepAlive) return self->closeAfterAnswer();
-                           self->readHeader();
-                       });
+    stream_.async_write_some(buffers, [self = shared_from_this()](error_code ec, std::size_t n) {
+        if (ec || self->core_.stopping()) return self->close();
+        self->outgoing_->consume(n);
+        if (!self->outgoing_->is_done()) return self->writeSome();
+        self->outgoing_.reset();
+        if (!self->keepAlive_) return self->closeAfterAnswer();
+        self->readHeader();
+    });
 }
 
 // The client may still be sending a body that was refused. Closing with unread data would reset
@@ -311,6 +399,8 @@ void Reply::deliver(detail::Exchange& exchange, beast_http::message_generator&& 
         session->write(std::move(message), keepAlive);
     });
 }
+
+const std::string& Reply::remote() const { return exchange_->remote; }
 
 void Reply::send(beast_http::status status, std::string body, std::string_view contentType) {
     Response res(status, 11);

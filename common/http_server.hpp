@@ -1,8 +1,10 @@
 #pragma once
 // A small HTTP/1.1 server on Boost.Beast: a pool of threads and one handler for every request.
 // The header of a request is read first and its body only up to a limit chosen from that header,
-// so an oversized upload is refused before it is buffered. A handler may answer at once or keep
-// its Reply and answer later from any thread (a long poll). Connections are kept alive.
+// so an oversized upload is refused before it is buffered; a client that asked with
+// "Expect: 100-continue" is told to send the body only once it passed that check. A handler may
+// answer at once or keep its Reply and answer later from any thread (a long poll). Connections are
+// kept alive.
 #include <boost/beast/http.hpp>
 
 #include <chrono>
@@ -46,6 +48,10 @@ public:
     void send(beast_http::status status, std::string body = {},
               std::string_view contentType = "text/plain; charset=utf-8");
 
+    // The client's address as the connection shows it ("203.0.113.7", "::1"; an IPv4 client of an
+    // IPv6 listener as IPv4); empty when the system could not tell.
+    const std::string& remote() const;
+
 private:
     friend class detail::Exchange;
     struct Shape {
@@ -70,6 +76,16 @@ private:
     std::shared_ptr<detail::Exchange> exchange_;
 };
 
+// A request the server answers itself, before any handler sees it.
+struct Refusal {
+    // 400 a malformed request, 413 a body over its cap, 431 a header over its cap, 500 when
+    // Options::bodyLimitFor threw.
+    beast_http::status status;
+    const RequestHeader* header;  // the request's header when it was read whole, else null
+    std::string_view remote;      // as Reply::remote()
+    std::chrono::steady_clock::time_point started;  // when the request's first bytes arrived
+};
+
 struct Options {
     std::string address = "127.0.0.1";
     std::uint16_t port = 0;        // 0: any free port
@@ -78,11 +94,19 @@ struct Options {
     std::size_t bodyLimit = 64 * 1024;  // cap on a request body unless bodyLimitFor says otherwise
     // Chooses the cap from the request's header, before any of the body is read.
     std::function<std::size_t(const RequestHeader&)> bodyLimitFor;
+    // Builds the answer to a refusal (and may log it); without it the answer has no body. It must
+    // not block; when it throws, the answer has no body.
+    std::function<Response(const Refusal&)> refusal;
     // Runs on every answer, the server's own 400, 413, 431 and 500 included, on the thread that
     // sends it.
     std::function<void(ResponseHeader&)> decorate;
-    // For reading a request and writing an answer; a handler may take as long as it needs.
-    std::chrono::seconds idleTimeout{30};
+    // The longest silence of a client while it sends a request or takes an answer, and while a
+    // kept connection waits for the next request; a slow line that keeps moving is never cut.
+    // A handler may take as long as it needs.
+    std::chrono::milliseconds idleTimeout = std::chrono::seconds(30);
+    // From a request's first byte to the end of its header: a client trickling a header is cut
+    // however short its pauses.
+    std::chrono::milliseconds headerTimeout = std::chrono::seconds(30);
 };
 
 // Runs on one of the server's threads; must not block them for long (keep the Reply instead).

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/testing/temp_folder.hpp"
 #include "host/tests/http_client.hpp"
-#include "host/tests/temp_folder.hpp"
 
 namespace uk {
 EmbeddedTree appFixture();  // host/tests/fixtures/app, embedded by embed_tree
@@ -157,12 +157,17 @@ TEST_F(AppServerTest, EveryAnswerCarriesTheGuardHeaders) {
         {request("GET", "/missing.js", "127.0.0.1"), 404},
         {request("POST", "/", "127.0.0.1"), 405},
         {request("GET", "/", "127.0.0.1", "Content-Length: 100000000\r\n"), 413},  // refused before the body
+        {request("GET", "/", "127.0.0.1", "Transfer-Encoding: chunked\r\n") + "11000\r\n" + std::string(0x11000, 'x'),
+         413},  // counted as it came
+        {request("GET", "/", "127.0.0.1", "X-Big: " + std::string(17 * 1024, 'a') + "\r\n"), 431},
         {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nBad Header\r\n\r\n", 400},
+        {request("GET", "/", "127.0.0.1", "Transfer-Encoding: chunked\r\n") + "zz\r\n", 400},
     };
     for (const auto& c : cases) {
+        const auto what = c.raw.substr(0, 60);
         const auto answer = ask(c.raw);
-        EXPECT_EQ(answer.result_int(), c.status) << c.raw;
-        expectGuardHeaders(answer, c.raw);
+        EXPECT_EQ(answer.result_int(), c.status) << what;
+        expectGuardHeaders(answer, what);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/tests/temp_folder.hpp"
+#include "common/testing/temp_folder.hpp"
 
 namespace uk {
 namespace {

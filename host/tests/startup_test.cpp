@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/temp_folder.hpp"
 #include "host/tests/http_client.hpp"
-#include "host/tests/temp_folder.hpp"
 
 namespace uk {
 namespace {

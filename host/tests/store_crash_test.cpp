@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "common/hash.hpp"
+#include "common/testing/temp_folder.hpp"
 #include "host/core/store.hpp"
-#include "host/tests/temp_folder.hpp"
 
 namespace uk {
 namespace {

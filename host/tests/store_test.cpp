@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "host/tests/temp_folder.hpp"
+#include "common/testing/temp_folder.hpp"
 
 namespace uk {
 namespace {

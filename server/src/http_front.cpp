@@ -10,13 +10,15 @@ namespace bh = boost::beast::http;
 
 namespace {
 
-// Long enough for a large journal to arrive over a slow line: the HTTP layer counts this from the
-// start of a request to the end of its body, not between packets.
-constexpr std::chrono::seconds kRequestTime{120};
+// Silence between two reads or writes; a large journal on a slow line keeps moving and is not cut.
+constexpr std::chrono::seconds kIdleTime{30};
+// From a request's first byte to the end of its header, which is at most 16 KiB.
+constexpr std::chrono::seconds kHeaderTime{20};
 
 std::string_view view(boost::beast::string_view text) { return {text.data(), text.size()}; }
 
-std::string clientAddress(const http::Request& request, const std::string& header) {
+// The address the proxy put last into `header`; empty when there is none.
+std::string proxiedAddress(const http::Request& request, const std::string& header) {
     if (header.empty()) return {};
     const auto found = request.find(header);
     if (found == request.end()) return {};
@@ -25,6 +27,19 @@ std::string clientAddress(const http::Request& request, const std::string& heade
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
     return std::string(value);
+}
+
+ApiFailure refusalFailure(bh::status status) {
+    switch (status) {
+    case bh::status::payload_too_large:
+        return {413, "too_large", "запрос слишком большой для сервера журнала", ""};
+    case bh::status::request_header_fields_too_large:
+        return {431, "header_too_large", "заголовки запроса слишком большие для сервера журнала", ""};
+    case bh::status::bad_request:
+        return {400, "bad_request", "сервер журнала не разобрал запрос", ""};
+    default:
+        return fails::internal("HTTP layer refused the request with " + std::to_string(static_cast<int>(status)));
+    }
 }
 
 http::Response jsonResponse(int status, std::string body) {
@@ -46,11 +61,13 @@ Result<std::unique_ptr<Front>> Front::Start(const FrontOptions& options, Api& ap
     http.address = options.address;
     http.port = options.port;
     http.threads = std::max(1u, options.httpThreads);
-    http.idleTimeout = kRequestTime;
+    http.idleTimeout = kIdleTime;
+    http.headerTimeout = kHeaderTime;
     http.bodyLimitFor = [](const http::RequestHeader& header) {
         return bodyCapFor(view(header.method_string()), view(header.target()));
     };
     auto* self = front.get();
+    http.refusal = [self](const http::Refusal& refusal) { return self->onRefusal(refusal); };
     auto server = http::Server::Start(std::move(http), [self](http::Request request, http::Reply reply) {
         self->onRequest(std::move(request), std::move(reply));
     });
@@ -79,6 +96,21 @@ void Front::onRequest(http::Request request, http::Reply reply) {
     reply.send(jsonResponse(refusal.status, refusal.body));
 }
 
+http::Response Front::onRefusal(const http::Refusal& refusal) {
+    const auto response = errorAnswer(refusalFailure(refusal.status));
+    // The header may be unknown (too large or malformed): the line then names neither method nor path.
+    std::string_view method = "-", path = "-";
+    if (refusal.header) {
+        method = view(refusal.header->method_string());
+        const auto target = view(refusal.header->target());
+        path = target.substr(0, target.find('?'));
+    }
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - refusal.started;
+    log_(response.status >= 500 ? Level::Error : Level::Info,
+         accessLine(method, path, response.status, 0, response.body.size(), took.count(), response.cause));
+    return jsonResponse(response.status, response.body);
+}
+
 void Front::serve(http::Request& request, http::Reply& reply, std::chrono::steady_clock::time_point start) {
     const auto target = view(request.target());
     const auto question = target.find('?');
@@ -89,7 +121,8 @@ void Front::serve(http::Request& request, http::Reply& reply, std::chrono::stead
     if (const auto auth = request.find(bh::field::authorization); auth != request.end())
         call.authorization = std::string(view(auth->value()));
     call.body = std::move(request.body());
-    call.client = clientAddress(request, options_.clientAddressHeader);
+    call.client = proxiedAddress(request, options_.clientAddressHeader);
+    if (call.client.empty()) call.client = reply.remote();
 
     auto response = api_.handle(call);
     // Logged before the answer leaves, so whoever got the answer finds the line.

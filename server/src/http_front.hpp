@@ -24,7 +24,8 @@ struct FrontOptions {
     unsigned httpThreads = 2;
     unsigned workers = 8;
     // Behind a proxy every connection comes from the proxy: the client's address is then read from
-    // this header (the last address in it, the one the proxy added). Empty: not behind a proxy.
+    // this header (the last address in it, the one the proxy added). Empty, or a request without
+    // it: the address of the connection.
     std::string clientAddressHeader;
 };
 
@@ -43,6 +44,8 @@ public:
 private:
     Front(Api& api, LogSink log, FrontOptions options, unsigned workers);
     void onRequest(http::Request request, http::Reply reply);
+    // The HTTP layer's own 400, 413 and 431: shaped like every other error and logged.
+    http::Response onRefusal(const http::Refusal& refusal);
     void serve(http::Request& request, http::Reply& reply, std::chrono::steady_clock::time_point start);
 
     Api& api_;

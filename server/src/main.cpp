@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
     if (!isLoopback(config.address))
         log(Level::Warn, "открытый HTTP не на петлевом адресе: ставьте перед сервером прокси с TLS");
     if (config.clientAddressHeader.empty())
-        log(Level::Info, "адрес клиента не берётся из заголовка прокси: ограничение попыток подключения общее");
+        log(Level::Info,
+            "адрес клиента берётся из соединения: за прокси укажите --client-address-header, иначе ограничение "
+            "попыток подключения будет общим для всех");
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -271,6 +271,24 @@ TEST(Pairing, LookupsAreLimitedPerClientAddress) {
     EXPECT_EQ(guesser.send("GET", target).status, 404) << "a new window";
 }
 
+TEST(Pairing, WithoutTheProxysHeaderTheConnectionsAddressIsLimited) {
+    ApiSettings settings;
+    settings.pairingTriesPerWindow = 3;
+    const auto target = "/v1/pair?h=" + newHash();
+    // Not behind a proxy; and behind one, a request that came past it (all of 127/8 is this machine).
+    for (const std::string header : {"", kClientHeader}) {
+        LiveServer server(Backend::Sqlite, settings, header);
+        auto guesser = server.client("127.0.0.2");
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(guesser.send("GET", target).status, 404) << header << " try " << i;
+        EXPECT_EQ(guesser.send("GET", target).status, 429) << header;
+        EXPECT_EQ(server.client("127.0.0.3").send("GET", target).status, 404) << header << ": another address";
+        if (!header.empty()) continue;
+        auto spoofer = server.client("127.0.0.2");
+        spoofer.setHeader(kClientHeader, "198.51.100.1");
+        EXPECT_EQ(spoofer.send("GET", target).status, 429) << "without a proxy the header means nothing";
+    }
+}
+
 TEST(Inbox, AnItemIsClaimedByOneDeviceAtATimeAndRemovedAfterApplying) {
     ApiSettings settings;
     settings.inboxLeaseMs = 60'000;
@@ -378,6 +396,7 @@ TEST(Limits, OversizedBodiesAreRefusedBeforeTheyArrive) {
                                        "Authorization: Bearer " + key + "\r\nContent-Type: application/json\r\n" +
                                        "Content-Length: " + std::to_string(c.length) + "\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(answer.status, 413) << c.method << " " << c.target << " " << c.length;
+        EXPECT_EQ(answer.errorCode(), "too_large") << c.method << " " << c.target;
     }
     std::string chunked = "POST /v1/hello HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     for (int i = 0; i < 5; ++i) chunked += "400\r\n" + std::string(1024, ' ') + "\r\n";
@@ -386,6 +405,55 @@ TEST(Limits, OversizedBodiesAreRefusedBeforeTheyArrive) {
     std::string atCap = json{{"device", "d1"}, {"students", 1}}.dump();
     atCap.insert(1, 4 * 1024 - atCap.size(), ' ');
     EXPECT_EQ(client.send("POST", "/v1/hello", atCap).status, 200) << "exactly the cap is fine";
+}
+
+TEST(Limits, TheHttpLayersOwnRefusalsAreErrorsLikeAnyOtherAndLogged) {
+    LiveServer server;
+    auto client = server.client();
+    const auto key = newCredential();
+    const struct {
+        std::string raw;
+        int status;
+        const char* code;
+        const char* message;
+        const char* logged;
+    } cases[] = {
+        {"PUT /v1/sync?rev=73519 HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + key + "\r\nContent-Length: " +
+             std::to_string(kJournalCap + 1) + "\r\nConnection: close\r\n\r\n",
+         413, "too_large", "запрос слишком большой для сервера журнала", "PUT /v1/sync 413 in=0 out="},
+        {"GET /v1/sync HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(17 * 1024, 'a') + "\r\n\r\n", 431,
+         "header_too_large", "заголовки запроса слишком большие для сервера журнала", "- - 431 in=0 out="},
+        {"GET /v1/sync HTTP/1.1\r\nHost: x\r\nBad Header\r\n\r\n", 400, "bad_request",
+         "сервер журнала не разобрал запрос", "- - 400 in=0 out="},
+        {"POST /v1/hello HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\nzz\r\n", 400,
+         "bad_request", "сервер журнала не разобрал запрос", "POST /v1/hello 400 in=0 out="},
+    };
+    for (const auto& c : cases) {
+        const auto what = c.raw.substr(0, 30);
+        const auto answer = client.raw(c.raw);
+        EXPECT_EQ(answer.status, c.status) << what;
+        EXPECT_EQ(answer.json(), json({{"error", {{"message", c.message}, {"code", c.code}}}})) << what;
+    }
+    std::string all;
+    for (const auto& line : server.logLines()) all += line + "\n";
+    for (const auto& c : cases) EXPECT_NE(all.find(c.logged), std::string::npos) << c.logged << " missing in\n" << all;
+    for (const std::string& secret : {key.substr(0, 20), std::string("73519"), std::string("aaaa")})
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in\n" << all;
+}
+
+TEST(Limits, AnUploadThatAsksFirstIsToldToGoOnOrRefusedAtOnce) {
+    LiveServer server;
+    auto client = server.client();
+    const auto key = newCredential();
+    const auto journal = sealedBlob(3u << 19);  // some 2 MiB of text, as libcurl would ask about
+    const auto upload = client.sendExpecting("PUT", "/v1/sync", putBody(0, journal).dump(), key);
+    EXPECT_EQ(upload.first, 100);
+    EXPECT_EQ(upload.answer.status, 200);
+    EXPECT_EQ(upload.answer.json(), json({{"rev", 1}}));
+
+    const auto refused = client.sendExpecting("POST", "/v1/hello", std::string(5 * 1024, ' '));
+    EXPECT_EQ(refused.first, 413) << "over the route's cap: no 100, the body is never asked for";
+    EXPECT_EQ(refused.answer.errorCode(), "too_large");
 }
 
 TEST(Limits, TheLargestJournalStillFitsTheClientsReadCap) {

@@ -3,11 +3,13 @@
 
 #include <fstream>
 
+#include "common/testing/temp_folder.hpp"
 #include "server/src/config.hpp"
-#include "server/tests/support/temp_folder.hpp"
 
 namespace uk::server::test {
 namespace {
+
+using uk::test::TempFolder;
 
 TEST(Config, CommandLines) {
     const struct {

@@ -4,10 +4,12 @@
 #include <ostream>
 #include <string>
 
+#include "common/testing/temp_folder.hpp"
 #include "server/src/storage.hpp"
-#include "server/tests/support/temp_folder.hpp"
 
 namespace uk::server::test {
+
+using uk::test::TempFolder;
 
 enum class Backend { Sqlite, Postgres };
 

@@ -19,7 +19,8 @@ struct Answer {
 
 class Client {
 public:
-    Client(std::string host, std::uint16_t port);
+    // `source`: the local address to connect from; empty: any.
+    Client(std::string host, std::uint16_t port, std::string source = {});
     ~Client();
     Client(Client&&) noexcept;
     Client(const Client&) = delete;
@@ -41,10 +42,21 @@ public:
     // instead of hanging it.
     Answer raw(std::string_view bytes);
 
+    // On a new connection, sends the header with "Expect: 100-continue" and the body only after
+    // the server's 100. Gives the status of the first answer (100, or a refusal) and the final one.
+    struct Expected {
+        int first = 0;
+        Answer answer;
+    };
+    Expected sendExpecting(std::string_view method, std::string_view target, std::string_view body,
+                           std::string_view credential = {});
+
 private:
     struct Connection;
+    int openSocket() const;  // connected, with a 20 s receive timeout; -1 on failure
     std::string host_;
     std::uint16_t port_;
+    std::string source_;
     std::map<std::string, std::string> headers_;
     std::unique_ptr<Connection> connection_;
 };

@@ -4,11 +4,12 @@
 
 namespace uk::server::test {
 
-LiveServer::LiveServer(Backend backend, ApiSettings settings) : store_(newStore(backend, folder_, 8)) {
+LiveServer::LiveServer(Backend backend, ApiSettings settings, std::string clientAddressHeader)
+    : store_(newStore(backend, folder_, 8)) {
     api_ = std::make_unique<Api>(*store_.storage, std::move(settings), [this] { return now_.load(); });
     FrontOptions options;
     options.workers = 8;
-    options.clientAddressHeader = kClientHeader;
+    options.clientAddressHeader = std::move(clientAddressHeader);
     auto front = Front::Start(options, *api_, [this](Level, std::string_view line) {
         std::lock_guard lock(mutex_);
         lines_.emplace_back(line);

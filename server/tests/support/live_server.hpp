@@ -12,7 +12,6 @@
 #include "server/src/http_front.hpp"
 #include "server/tests/support/backends.hpp"
 #include "server/tests/support/http_client.hpp"
-#include "server/tests/support/temp_folder.hpp"
 
 namespace uk::server::test {
 
@@ -21,10 +20,13 @@ inline constexpr const char* kClientHeader = "X-Real-IP";
 
 class LiveServer {
 public:
-    explicit LiveServer(Backend backend = Backend::Sqlite, ApiSettings settings = {});
+    // `clientAddressHeader` empty: the server is not behind a proxy.
+    explicit LiveServer(Backend backend = Backend::Sqlite, ApiSettings settings = {},
+                        std::string clientAddressHeader = kClientHeader);
     ~LiveServer();
 
-    Client client() const { return Client("127.0.0.1", front_->port()); }
+    // `source`: the client's own loopback address (any of 127/8), as a different client would have.
+    Client client(std::string source = {}) const { return Client("127.0.0.1", front_->port(), std::move(source)); }
     Storage& storage() { return *store_.storage; }
     std::int64_t now() const { return now_.load(); }
     void advance(std::int64_t ms) { now_ += ms; }

@@ -9,9 +9,11 @@
 #include <pqxx/pqxx>
 #include <stdexcept>
 
-#include "server/tests/support/temp_folder.hpp"
+#include "common/testing/temp_folder.hpp"
 
 namespace uk::server::test {
+
+using uk::test::TempFolder;
 
 namespace {
 

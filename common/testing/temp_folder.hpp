@@ -1,5 +1,7 @@
 #pragma once
-// A real temporary folder for a test, removed with everything in it at the end.
+// A real temporary folder for a test, removed with everything in it at the end, and plain file
+// helpers. For the tests of the host and of the journal server alike; header-only, so it is never
+// part of a program.
 #include <sys/stat.h>
 #include <unistd.h>
 

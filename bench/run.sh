@@ -8,6 +8,8 @@ echo "== journal save (store_bench)"
 "$BUILD/bench/store_bench" "$BUILD"
 echo "== migrate (migrate_bench.js)"
 node bench/migrate_bench.js --dir "$BUILD/synth"
+echo "== sync: record merge and one whole cycle (sync_bench.js)"
+node bench/sync_bench.js
 echo "== balances (balance_bench.js)"
 node bench/balance_bench.js
 for extra in bench/startup/run.sh bench/server/run.sh; do

@@ -20,6 +20,30 @@ std::string hashOf(std::string_view bytes) {
     return std::string(hex, 2 * crypto_hash_sha256_BYTES);
 }
 
+std::string sha512Of(std::string_view bytes) {
+    initSodium();
+    std::string digest(crypto_hash_sha512_BYTES, '\0');
+    crypto_hash_sha512(reinterpret_cast<unsigned char*>(digest.data()), reinterpret_cast<const unsigned char*>(bytes.data()),
+                       bytes.size());
+    return digest;
+}
+
+namespace {
+std::string encodeWith(std::string_view bytes, int variant) {
+    initSodium();
+    std::string text(sodium_base64_encoded_len(bytes.size(), variant), '\0');
+    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), variant);
+    text.resize(text.size() - 1);  // the terminating zero
+    return text;
+}
+}  // namespace
+
+std::string encodeBase64(std::string_view bytes) { return encodeWith(bytes, sodium_base64_VARIANT_ORIGINAL); }
+
+std::string encodeBase64Url(std::string_view bytes) {
+    return encodeWith(bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+}
+
 std::optional<std::string> decodeBase64(std::string_view text) {
     initSodium();
     if (text.empty()) return std::string();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "common/embedded.hpp"
@@ -13,6 +14,9 @@ EmbeddedTree app_files();
 }
 
 int main(int argc, char** argv) {
+    // The program speaks Russian whatever the desktop's locale: dates, times and numbers in the
+    // page's fields follow this, not the system.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Урокодел"));

@@ -11,8 +11,8 @@ APT_PKGS=(
   libboost1.81-dev libsodium-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgl-dev
-  qt6-translations-l10n libqt6svg6
-  xvfb xauth dbus-x11 xdotool imagemagick fonts-dejavu-core
+  qt6-translations-l10n libqt6svg6 poppler-utils
+  xvfb xauth dbus dbus-x11 gnome-keyring xdotool imagemagick fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
   libsqlite3-dev libpqxx-dev postgresql nginx-light
 )
@@ -32,7 +32,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-for dir in tools/buildweb tests/e2e; do
+for dir in tools/buildweb tests/e2e web; do
   if [ -f "$dir/package.json" ] && [ ! -d "$dir/node_modules" -o "$dir/package-lock.json" -nt "$dir/node_modules" ]; then
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error && touch node_modules)
   fi

@@ -39,7 +39,8 @@ std::string contentSecurityPolicy(const Product& product) {
         policy += " wss://";
         policy += host;
     }
-    policy += "; object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
+    // Recorded answers are played from blob: addresses of bytes read through the host.
+    policy += "; object-src 'none'; frame-src 'none'; media-src blob:; base-uri 'none'; form-action 'none'";
     return policy;
 }
 

@@ -14,6 +14,9 @@ struct Launcher {
     virtual Status openFolder(const std::filesystem::path& folder) = 0;
     // Shows the file's folder in the file manager with the file selected.
     virtual Status showInFolder(const std::filesystem::path& file) = 0;
+    // Opens a file in the program the desktop has for its type. Callers check the type first;
+    // a desktop without such a program shows the file in its folder.
+    virtual Status openFile(const std::filesystem::path& file) { return showInFolder(file); }
     virtual ~Launcher() = default;
 };
 

@@ -79,7 +79,8 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
                          {"auto", s.store.AutoDir().string()},
                          {"data", s.store.DataFile().string()},
                          {"version", s.version},
-                         {"logs", s.log.dir().string()}};
+                         {"logs", s.log.dir().string()},
+                         {"cloud", s.cloud}};
          }},
     };
     for (const auto& row : rows)

@@ -16,6 +16,7 @@ struct NativeServices {
     Logger& log;
     Launcher& launcher;
     std::string version;
+    bool cloud = false;  // a journal server address is set: the page offers its features
 };
 
 // Exported files above this size are refused.

@@ -6,8 +6,10 @@
 
 #include "common/result.hpp"
 #include "host/core/bridge.hpp"
+#include "host/core/keyring.hpp"
 #include "host/core/launcher.hpp"
 #include "host/core/logger.hpp"
+#include "host/core/page_port.hpp"
 
 namespace uk {
 
@@ -30,6 +32,10 @@ struct Platform {
     // `dispatcher` (after the sender check, logging refused ones to `log`) and runs the loop
     // until the user quits. The value is the loop's exit code; an error means no window.
     virtual Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) = 0;
+    // The desktop keyring; null where there is none (secrets then fail with a clear message).
+    virtual Keyring* keyring() { return nullptr; }
+    // Runs page callbacks for work done in the background; null: no window to run them in.
+    virtual PagePort* pagePort() { return nullptr; }
     virtual ~Platform() = default;
 };
 

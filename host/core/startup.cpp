@@ -8,6 +8,10 @@
 #include "host/core/csp.hpp"
 #include "host/core/folders.hpp"
 #include "host/core/native_core.hpp"
+#include "host/core/native_materials.hpp"
+#include "host/core/native_sync.hpp"
+#include "host/core/protector.hpp"
+#include "host/core/stash.hpp"
 #include "host/core/store.hpp"
 
 namespace uk {
@@ -26,6 +30,14 @@ int fatal(Platform& platform, const std::string& text) {
 int notAvailable(Platform& platform) {
     platform.messageBox("Эта возможность появится в следующей версии программы.", Box::Warning);
     return 1;
+}
+
+// The journal server's address: the product's, else the older place in the AI settings. Tests
+// and a local trial point the program at another server with UROKODEL_SERVER (the client still
+// takes only https:// or this computer itself).
+std::string journalServer(const Product& product, const Environment& env) {
+    if (auto fromEnv = env.get("UROKODEL_SERVER")) return *fromEnv;
+    return product.server.empty() ? product.ai.server : product.server;
 }
 
 int normalStart(const Product& product, const std::string& csp, const CommandLine& commandLine,
@@ -59,8 +71,18 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
     if (remembered == 0)
         if (auto err = rememberPort(f.data, port)) log->write(Level::Warn, err->text);
 
+    const std::string cloudBase = journalServer(product, env);
     Dispatcher bridge(log.get());
-    if (auto err = bindMainNatives(bridge, NativeServices{*store.value(), *log, platform.launcher(), product.version}))
+    if (auto err = bindMainNatives(bridge, NativeServices{*store.value(), *log, platform.launcher(), product.version,
+                                                          !cloudBase.empty()}))
+        return fatal(platform, err->text);
+    if (auto err = bindMaterialNatives(bridge, MaterialServices{*store.value(), platform.launcher()}))
+        return fatal(platform, err->text);
+    // The journal server, stash and secret functions come after the materials', as the page binds them.
+    const Stash stash(f.data / "stash");
+    Protector protector(platform.keyring());
+    const Secrets secrets(f.data / "secrets", protector);
+    if (auto err = bindSyncNatives(bridge, SyncServices{cloudBase, stash, secrets, platform.pagePort()}))
         return fatal(platform, err->text);
 
     auto loop = platform.runWindow(WindowOptions{server.value()->baseAddress(), f.webview(), commandLine.minimized},

@@ -23,6 +23,13 @@
       t.deliver.connect(function (text) {
         var r = JSON.parse(text);
         if (r.doc !== doc) return;
+        // A page callback for work the host did in the background (__cloudDone): the values
+        // arrive as data and are passed on as they are.
+        if (typeof r.callback === 'string') {
+          var fn = /^__[A-Za-z]+$/.test(r.callback) ? window[r.callback] : null;
+          if (typeof fn === 'function') fn.apply(window, Array.isArray(r.args) ? r.args : []);
+          return;
+        }
         var p = pending.get(r.id);
         if (!p) return;
         pending.delete(r.id);

@@ -28,7 +28,9 @@ void BridgeTransport::post(const QString& message) {
     const std::string text = message.toStdString();
     const auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_object() || !parsed.contains("doc") || !parsed["doc"].is_string()) return;
+    callingDoc_ = QString::fromStdString(parsed["doc"].get<std::string>());
     auto reply = dispatcher_.dispatch(text);
+    callingDoc_.clear();
     if (!reply) return;
     nlohmann::json out = {{"doc", parsed["doc"]}, {"id", reply->id}, {"ok", reply->ok}, {"value", reply->value}};
     // Through the window's queue: the result reaches the page after the call has returned.
@@ -37,6 +39,33 @@ void BridgeTransport::post(const QString& message) {
             emit deliver(s);
         },
         Qt::QueuedConnection);
+}
+
+void BridgeTransport::runCallback(const QString& doc, const std::string& callback, const nlohmann::json& args) {
+    // The page's bridge script calls the function by name with the values as they are: outside
+    // data never becomes script text.
+    const nlohmann::json out = {{"doc", doc.toStdString()}, {"callback", callback}, {"args", args}};
+    emit deliver(QString::fromStdString(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+}
+
+void PageCallbacks::attach(BridgeTransport* transport) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->transport = transport;
+}
+
+PageCallback PageCallbacks::callerCallback() {
+    std::lock_guard lock(shared_->mutex);
+    const QString doc = shared_->transport ? shared_->transport->callingDocument() : QString();
+    return [shared = shared_, doc](const std::string& callback, nlohmann::json args) {
+        std::lock_guard lock(shared->mutex);
+        if (!shared->transport || doc.isEmpty()) return;
+        // Posted while the transport surely lives (detach waits for this lock); a transport
+        // destroyed later drops the posted call with it.
+        QMetaObject::invokeMethod(
+            shared->transport,
+            [t = shared->transport, doc, callback, args = std::move(args)] { t->runCallback(doc, callback, args); },
+            Qt::QueuedConnection);
+    };
 }
 
 void BridgeTransport::closeReady(const QString& doc) {

@@ -1,12 +1,16 @@
 #pragma once
 // Moves bridge calls between the page and the dispatcher. It checks the sender (the document
 // must come from the app server) and nothing else: the dispatcher owns the function table.
+#include <memory>
+#include <mutex>
+
 #include <QObject>
 #include <QString>
 #include <QWebEnginePage>
 
 #include "host/core/bridge.hpp"
 #include "host/core/logger.hpp"
+#include "host/core/page_port.hpp"
 
 namespace uk {
 
@@ -18,6 +22,11 @@ public:
 
     // The document that is connected now, empty before the page has booted its bridge.
     QString currentDocument() const { return currentDoc_; }
+    // While a native function runs: the document that called it.
+    QString callingDocument() const { return callingDoc_; }
+    // Runs window[callback](...args) in `doc`, if that document is still the one shown. Window's
+    // thread only.
+    void runCallback(const QString& doc, const std::string& callback, const nlohmann::json& args);
     bool fromAllowedOrigin() const;
 
     // The script defining the page's globals, one per bound function.
@@ -39,6 +48,23 @@ private:
     Dispatcher& dispatcher_;
     Logger& log_;
     QString currentDoc_;
+    QString callingDoc_;
+};
+
+// Page callbacks for work done on background threads, handed to the window's thread.
+class PageCallbacks : public PagePort {
+public:
+    // Window's thread: from now on callbacks go to `transport`; detach() before it goes away.
+    void attach(BridgeTransport* transport);
+    void detach() { attach(nullptr); }
+    PageCallback callerCallback() override;
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        BridgeTransport* transport = nullptr;
+    };
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 }  // namespace uk

@@ -23,6 +23,11 @@ Status QtLauncher::openFolder(const std::filesystem::path& folder) {
     return ok();
 }
 
+Status QtLauncher::openFile(const std::filesystem::path& file) {
+    if (!QDesktopServices::openUrl(fileUrl(file))) return fail("не удалось открыть файл: " + file.string());
+    return ok();
+}
+
 Status QtLauncher::showInFolder(const std::filesystem::path& file) {
     // The freedesktop file-manager interface selects the file; without it, open its folder.
     auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),

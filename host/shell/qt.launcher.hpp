@@ -9,6 +9,7 @@ public:
     Status openUrl(const std::string& url) override;
     Status openFolder(const std::filesystem::path& folder) override;
     Status showInFolder(const std::filesystem::path& file) override;
+    Status openFile(const std::filesystem::path& file) override;
 };
 
 }  // namespace uk

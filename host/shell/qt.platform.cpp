@@ -17,6 +17,7 @@
 #include "host/shell/qt.bridge.hpp"
 #include "host/shell/qt.main_window.hpp"
 #include "host/shell/qt.page.hpp"
+#include "host/shell/qt.print.hpp"
 #include "host/shell/qt.terminate.hpp"
 
 namespace uk {
@@ -98,6 +99,7 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 
     auto* bridge = new BridgeTransport(page, base, dispatcher, log, page);
+    pageCallbacks_.attach(bridge);
     auto* channel = new QWebChannel(page);
     channel->registerObject(QStringLiteral("bridge"), bridge);
     page->setWebChannel(channel, QWebEngineScript::MainWorld);
@@ -114,6 +116,7 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     view->setPage(page);
     view->setContextMenuPolicy(Qt::DefaultContextMenu);
     page->action(QWebEnginePage::InspectElement)->setVisible(false);  // no developer tools
+    printToViewer(page, launcher_, log);
     auto window = std::make_unique<MainWindow>(view, bridge);
 
     std::optional<Error> engineFailure;
@@ -129,6 +132,7 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     page->load(QUrl(base + QStringLiteral("index.html")));
     const int code = QApplication::exec();
 
+    pageCallbacks_.detach();  // answers still on the way go nowhere
     window.reset();  // the view and its page go before the profile they use
     delete page;
     delete profile;

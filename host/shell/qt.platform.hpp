@@ -5,6 +5,8 @@
 #include <QLockFile>
 
 #include "host/core/platform.hpp"
+#include "host/shell/qt.bridge.hpp"
+#include "host/shell/qt.keyring.hpp"
 #include "host/shell/qt.launcher.hpp"
 
 namespace uk {
@@ -15,9 +17,13 @@ public:
     bool acquireSingleInstance(const std::filesystem::path& lockDir) override;
     Launcher& launcher() override { return launcher_; }
     Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) override;
+    Keyring* keyring() override { return &keyring_; }
+    PagePort* pagePort() override { return &pageCallbacks_; }
 
 private:
     QtLauncher launcher_;
+    QtKeyring keyring_;
+    PageCallbacks pageCallbacks_;
     std::unique_ptr<QLockFile> lock_;
 };
 

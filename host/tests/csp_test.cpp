@@ -10,7 +10,7 @@ namespace {
 const std::string head =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data: blob:; font-src 'self'; connect-src 'self' data:";
-const std::string tail = "; object-src 'none'; frame-src 'none'; base-uri 'none'; form-action 'none'";
+const std::string tail = "; object-src 'none'; frame-src 'none'; media-src blob:; base-uri 'none'; form-action 'none'";
 
 Product withServers(std::string server, std::string aiServer) {
     Product product;
@@ -23,7 +23,7 @@ TEST(ContentSecurityPolicy, WithoutAServerAllowsNothingFromElsewhere) {
     EXPECT_EQ(contentSecurityPolicy(Product{}),
               "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
               "img-src 'self' data: blob:; font-src 'self'; connect-src 'self' data:; object-src 'none'; "
-              "frame-src 'none'; base-uri 'none'; form-action 'none'");
+              "frame-src 'none'; media-src blob:; base-uri 'none'; form-action 'none'");
 }
 
 TEST(ContentSecurityPolicy, AddsSecureSocketsOnlyToTheJournalServersHttpsHost) {

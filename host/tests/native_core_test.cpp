@@ -194,7 +194,8 @@ TEST_F(NativeCoreTest, InfoNamesTheFoldersAndVersion) {
                                 {"auto", (docs / "Автокопии").string()},
                                 {"data", (data / "journal.json").string()},
                                 {"version", "1.60"},
-                                {"logs", (data / "logs").string()}}));
+                                {"logs", (data / "logs").string()},
+                                {"cloud", false}}));
 }
 
 }  // namespace

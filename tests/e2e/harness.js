@@ -170,13 +170,19 @@ export function seedJournal(home, text) {
   writeFileSync(journalFile(home), text);
 }
 
+// A check that throws counts as "not yet" (a file not written yet); the last error is told on timeout.
 export async function waitUntil(check, what, timeoutMs = 15000) {
   const deadline = Date.now() + timeoutMs;
+  let last = null;
   while (Date.now() < deadline) {
-    if (await check()) return;
+    try {
+      if (await check()) return;
+    } catch (e) {
+      last = e;
+    }
     await new Promise((r) => setTimeout(r, 50));
   }
-  throw new Error('timed out waiting for ' + what);
+  throw new Error('timed out waiting for ' + what + (last ? ': ' + last.message : ''));
 }
 
 // From now on, records every call the page makes to a host function; read them with calls().

@@ -58,3 +58,21 @@ test('the host asking to close waits for the page to flush', async () => {
   host.closing.fire();
   assert.equal(await acknowledged, true, 'acknowledged only after the flush');
 });
+
+test('a page callback runs with its values as data, only in the document that asked', () => {
+  const { window, posted, host } = loadDocument(['nativeCloud']);
+  window.nativeCloud('1', 'GET', '/v1/sync', '');
+  const { doc } = posted[0];
+  const got = [];
+  window.__cloudDone = (...args) => got.push(args);
+  const hostile = { status: 200, body: '");window.__pwned=1;("' };
+  host.deliver.fire(JSON.stringify({ doc: 'a-page-that-reloaded', callback: '__cloudDone', args: ['1', { error: 'old' }] }));
+  host.deliver.fire(JSON.stringify({ doc, callback: '__cloudDone', args: ['1', hostile] }));
+  assert.deepEqual(got, [['1', hostile]]);
+  assert.equal(window.__pwned, undefined);
+  // Only the page's own callbacks (two underscores) can be reached, and a missing one is no failure.
+  window.nativeCloudish = () => got.push('wrong');
+  host.deliver.fire(JSON.stringify({ doc, callback: 'nativeCloudish', args: [] }));
+  host.deliver.fire(JSON.stringify({ doc, callback: '__aiDone', args: [] }));
+  assert.equal(got.length, 1);
+});

@@ -38,3 +38,62 @@ test('normQ', () => {
     if (out) assert.deepEqual(normQ(out), out, `${label}: again`);
   }
 });
+
+import { ansNorm, checkAnswer, qRightText, qTypeName, hasGap } from '../src/core/question.js';
+
+test('ansNorm', () => {
+  const cases = [
+    ['Ёлка', 'елка'],
+    [' ёлка.', 'елка'],
+    ['«елка»', 'елка'],
+    ['"Ёлка"!?', 'елка'],
+    ['New\u00a0  York', 'new york'],
+    ['a\u2212b', 'a-b'],
+    ['a\u2013b\u2014c', 'a-b-c'],
+    ['  ', ''],
+    ['3,5', '3,5'],
+    ['he said: "go";', 'he said: "go'],
+  ];
+  for (const [input, want] of cases) assert.equal(ansNorm(input), want, input);
+});
+
+test('checkAnswer by kind', () => {
+  const own = { type: 'text', q: 'Дерево ___', answers: ['елка', 'ель'] };
+  const choice = { q: 'Q', options: ['a', 'b', 'c'], correct: 1 };
+  const match = { type: 'match', q: 'M', pairs: [['x', 'a'], ['y', 'a'], ['z', 'b']] };
+  const cases = [
+    [own, 'Ёлка', true],
+    [own, ' ёлка.', true],
+    [own, '«елка»', true],
+    [own, 'ЕЛЬ', true],
+    [own, 'сосна', false],
+    [own, '', false],
+    [own, '...', false],
+    [choice, 1, true],
+    [choice, '1', true],
+    [choice, 0, false],
+    [choice, '', false],
+    [choice, undefined, false],
+    // equal right parts are interchangeable
+    [match, [0, 1, 2], true],
+    [match, [1, 0, 2], true],
+    [match, [0, 0, 2], true],
+    [match, [2, 1, 0], false],
+    [match, [0, 1, ''], false],
+    [match, [0, 1], false],
+    [match, [0, 1, 7], false],
+    [match, 'abc', false],
+  ];
+  for (const [q, answer, want] of cases) assert.equal(checkAnswer(q, answer), want, `${q.q}: ${JSON.stringify(answer)}`);
+});
+
+test('right answer texts, kind names and gaps', () => {
+  assert.equal(qRightText({ type: 'text', q: 'Q', answers: ['a', 'b'] }), 'a / b');
+  assert.equal(qRightText({ type: 'match', q: 'Q', pairs: [['x', '1'], ['y', '2']] }), 'x — 1; y — 2');
+  assert.equal(qRightText({ q: 'Q', options: ['a', 'b'], correct: 1 }), 'b');
+  assert.equal(qTypeName({ q: 'Q', options: [] }), 'Выбор ответа');
+  assert.equal(qTypeName({ type: 'text' }), 'Свой ответ или пропуск');
+  assert.equal(qTypeName({ type: 'match' }), 'Соответствие');
+  assert.equal(hasGap('I ___ here'), true);
+  assert.equal(hasGap('I __ here'), false);
+});

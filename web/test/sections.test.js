@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { SECTIONS, navCounters, hiddenCount, sectionOf } from '../src/core/sections.js';
 import { blank } from '../src/core/schema.js';
+import { mutating } from '../src/core/derived.js';
 
 const TODAY = '2025-03-05';
 
@@ -21,9 +22,23 @@ function journal() {
   return db;
 }
 
-test('counters count unmarked past lessons and submitted homework; zeros are left out', () => {
-  assert.deepEqual(navCounters(journal(), TODAY), { today: 2, homework: 2 });
+test('counters count unmarked past lessons, submitted homework and students at 0 or in debt; zeros are left out', () => {
+  assert.deepEqual(navCounters(journal(), TODAY), { today: 2, homework: 2, students: 1 }, 'Аня has paid nothing: balance 0');
   assert.deepEqual(navCounters(blank(), TODAY), {});
+});
+
+test('the students counter: active students at 0 or below, plus new booking requests', () => {
+  const db = journal();
+  db.students.push(
+    { id: 'b', name: 'Боря', start: 2 }, // paid ahead: not counted
+    { id: 'c', name: 'Вера', start: -1 }, // in debt
+    { id: 'd', name: 'Гоша', start: -3, archived: true }, // archived: not counted
+    { id: 'e', name: 'Даня', start: 0.5 }, // half a lesson left: not counted
+  );
+  db.leads = [{ status: 'new' }, { status: 'done' }, { status: 'new' }];
+  assert.equal(navCounters(db, TODAY).students, 2 + 2);
+  mutating(db, (d) => d.payments.push({ id: 'p', studentId: 'a', lessons: 4, amount: 6000 }));
+  assert.equal(navCounters(db, TODAY).students, 1 + 2, 'a payment takes Аня off the count');
 });
 
 test('the "Ещё" counter is the sum of the sections a narrow window hides', () => {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
-const suites = ['zones.test.js', 'ical.test.js', 'dates.test.js'].map((f) => fileURLToPath(new URL(f, import.meta.url)));
+const suites = ['zones.test.js', 'ical.test.js', 'dates.test.js', 'series.test.js', 'automark.test.js', 'cancel.test.js'].map((f) => fileURLToPath(new URL(f, import.meta.url)));
 
 for (const TZ of ['Europe/Moscow', 'America/New_York']) {
   test(`under TZ=${TZ}`, () => {

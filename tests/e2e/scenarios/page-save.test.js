@@ -6,6 +6,7 @@ import {
   settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, watchCalls, calls, toastText,
 } from '../harness.js';
 import { ownJournal } from './page-fixture.js';
+import { owingCount } from '../../../web/src/core/balance.js';
 
 after(stopDisplay);
 
@@ -25,7 +26,10 @@ test('a first start opens the example, saved once, with its banner and counters'
     // the example has one lesson left unmarked and one homework handed in
     assert.equal(await page.$eval('.nav-item[data-to="today"] .badge', (el) => el.textContent), '1');
     assert.equal(await page.$eval('.nav-item[data-to="homework"] .badge', (el) => el.textContent), '1');
-    assert.equal(await page.$('.nav-item[data-to="students"] .badge'), null, 'no counter without its rule');
+    // students at 0 or in debt, by the same rule the page uses
+    const owing = owingCount(saved);
+    assert.ok(owing > 0, 'the example has a student who owes');
+    assert.equal(await page.$eval('.nav-item[data-to="students"] .badge', (el) => el.textContent), String(owing));
     assert.equal(await page.title(), 'Урокодел');
   } finally {
     await stopHost(host);

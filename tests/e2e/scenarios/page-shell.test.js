@@ -29,8 +29,8 @@ test('sections switch by press and by Ctrl+digit; the section is kept; a lost on
   try {
     const page = host.page;
     assert.equal(await active(page), 'today');
-    await page.click('.nav-item[data-to="payments"]');
-    assert.equal(await heading(page), 'Оплаты');
+    await page.click('.nav-item[data-to="chat"]');
+    assert.equal(await heading(page), 'Чат');
     assert.match(await page.$eval('#main', (el) => el.textContent), /Раздел появится позже/);
     await chord(page, '9');
     assert.equal(await active(page), 'school');
@@ -105,7 +105,10 @@ test('keys: Escape closes, Ctrl+K replaces any dialog, the rest wait while a dia
     assert.ok(await dialogTitle(page));
     await page.keyboard.press('Escape');
     await chord(page, 'o');
-    assert.equal(await active(page), 'payments', 'Ctrl+O: where payments are written');
+    assert.equal(await dialogTitle(page), 'Записать оплату', 'Ctrl+O');
+    await page.keyboard.press('Escape');
+    await chord(page, 'n');
+    assert.equal(await dialogTitle(page), 'Новый урок', 'Ctrl+N');
   } finally {
     await stopHost(host);
   }
@@ -174,7 +177,7 @@ test('on a narrow window the sections move to a bottom bar; "Ещё" counts what
     await screenshot(page, 'page-narrow-more');
     await page.click('.tile[data-to="homework"]');
     assert.equal(await dialogTitle(page), null);
-    assert.equal(await heading(page), 'Задания');
+    assert.equal(await heading(page), 'Домашние задания');
     assert.equal(await page.$eval('[data-act="more"]', (el) => el.classList.contains('active')), true);
   } finally {
     await stopHost(host);

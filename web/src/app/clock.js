@@ -1,5 +1,7 @@
 // Local dates and times of this computer, as the page shows and names them.
 
+import { clockNow } from './tutor-time.js';
+
 const pad = (n) => String(n).padStart(2, '0');
 
 export function localDay(ms) {
@@ -25,5 +27,5 @@ export function longDayText(date) {
 }
 
 export function env() {
-  return { today: localDay(Date.now()), now: Date.now(), random: (n) => crypto.getRandomValues(new Uint8Array(n)) };
+  return { today: clockNow().date, now: Date.now(), random: (n) => crypto.getRandomValues(new Uint8Array(n)) };
 }

@@ -2,10 +2,12 @@
 // command opens the section where its work is done.
 
 import { go } from './render.js';
+import { newLessonModal } from './new-lesson-dialog.js';
+import { paymentModal } from './payment-dialog.js';
 
 export const COMMANDS = [
-  { id: 'lesson', title: 'Новый урок', hint: 'Ctrl+N', run: () => go('schedule') },
-  { id: 'pay', title: 'Записать оплату', hint: 'Ctrl+O', run: () => go('payments') },
+  { id: 'lesson', title: 'Новый урок', hint: 'Ctrl+N', run: () => newLessonModal() },
+  { id: 'pay', title: 'Записать оплату', hint: 'Ctrl+O', run: () => paymentModal() },
   { id: 'student', title: 'Новый ученик', run: () => go('students') },
   { id: 'homework', title: 'Новое задание', run: () => go('homework') },
   { id: 'test', title: 'Новый тест', run: () => go('tests') },

@@ -10,8 +10,17 @@ import { toast } from './ui/toast.js';
 import { applyTheme } from './ui/theme.js';
 import { boot, settleSave } from './persist.js';
 import { startHistoryClock } from './backup.js';
+import { startCloud } from './cloud/index.js';
+import './screens/schedule.js';
+import './screens/payments.js';
+import './screens/homework.js';
+import './screens/tests.js';
+import './chain/dialog.js';
 import './screens/later.js';
 import './screens/data.js';
+import './automark-run.js';
+import './pay-qr-dialog.js';
+import { startTick } from './tick.js';
 import { knownView } from './render.js';
 
 const THEME_EVERY_MS = 5 * 60000;
@@ -33,7 +42,10 @@ function start() {
     if (S.db && S.db.teacher.theme === 'sched') applyTheme('sched');
   }, THEME_EVERY_MS);
   boot().then(() => {
-    if (S.db) startHistoryClock();
+    if (!S.db) return;
+    startHistoryClock();
+    startTick();
+    startCloud();
   });
 }
 

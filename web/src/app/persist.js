@@ -7,12 +7,16 @@ import { reportError } from './errors.js';
 import { toast, dropToast, dropToastWith } from './ui/toast.js';
 import { render } from './render.js';
 import { env, localDay, localTime } from './clock.js';
+import { clockNow } from './tutor-time.js';
+import { monday } from '../core/dates.js';
 import { migrate, NOT_JOURNAL } from '../core/migrate.js';
 import { blank } from '../core/schema.js';
 import { demo } from '../core/demo.js';
 import { createSaver } from '../core/saver.js';
 import { UndoOffer } from '../core/undo-offer.js';
+import { saved as cloudSaved } from './cloud/index.js';
 import { attempt } from '../core/rollback.js';
+import { touch, mutating } from '../core/derived.js';
 
 const undo = new UndoOffer();
 
@@ -31,6 +35,7 @@ const saver = createSaver({
     const text = JSON.stringify(S.db);
     S.lastSize = text.length;
     written = { text, rev: S.dbRev };
+    cloudSaved(); // with the journal server linked: a sync cycle five seconds after the last save
     return text;
   },
   write: (text) => nat('nativeSave', text),
@@ -67,6 +72,7 @@ export function parseJournal(text) {
 
 export function save() {
   S.dbRev++;
+  touch(S.db);
   saver.save();
 }
 
@@ -121,7 +127,8 @@ function undoChange(token) {
 
 // The one way a user action changes the journal: mutate(db) edits it in place; if it throws,
 // the journal goes back to exactly what it was and nothing is saved.
-// opts: {ok: toast text, undo: true or the note shown after "Отменить"}.
+// opts: {ok: toast text, or a function of mutate's result giving it (a confirmation that reports
+// a balance is composed after the change), undo: true or the note shown after "Отменить"}.
 export function change(mutate, opts = {}) {
   let before = null;
   try {
@@ -129,7 +136,7 @@ export function change(mutate, opts = {}) {
   } catch {
     // a journal that cannot be written out cannot be saved either; the change still runs
   }
-  const out = attempt(S.db, before, mutate);
+  const out = attempt(S.db, before, (db) => mutating(db, mutate));
   if (out.error) {
     if (out.db !== S.db) {
       S.db = out.db;
@@ -139,11 +146,12 @@ export function change(mutate, opts = {}) {
     render();
     return undefined;
   }
+  const ok = typeof opts.ok === 'function' ? opts.ok(out.result) : opts.ok;
   if (opts.undo) {
     S.undoSnap = before === null ? null : { db: before, at: Date.now() };
-    commitU(opts.ok, typeof opts.undo === 'string' ? opts.undo : '');
+    commitU(ok, typeof opts.undo === 'string' ? opts.undo : '');
   } else {
-    commit(opts.ok);
+    commit(ok);
   }
   return out.result;
 }
@@ -155,7 +163,7 @@ export function changeFromElsewhere(mutate) {
   const token = undo.current && undo.current.token;
   undo.withdraw();
   if (token) dropToastWith(token);
-  const replaced = mutate(S.db);
+  const replaced = mutating(S.db, mutate);
   if (replaced) S.db = replaced;
   save();
   render();
@@ -231,6 +239,10 @@ export async function boot() {
     S.db = demo(env());
     save();
   }
+  // Lessons are kept in the tutor's zone, so "today" is the tutor's day, not the device's.
+  S.today = clockNow().date;
+  S.weekStart = monday(S.today);
+  S.payMonth = S.today.slice(0, 7);
   nat('nativeSetCloseToTray', S.db.teacher.closeToTray).catch(() => {});
   nat('nativeInfo').then((info) => {
     S.info = info;

@@ -1,9 +1,10 @@
 // The page's one state object: the journal, its saving state and the shell's view state.
 
-import { addDays, weekday } from '../core/daymath.js';
-import { localDay } from './clock.js';
+import { monday } from '../core/dates.js';
+import { tutorClock } from '../core/zones.js';
 
-const today = localDay(Date.now());
+// Until the journal names the tutor's zone, the device's; boot sets it again from the journal.
+const today = tutorClock(undefined, Date.now()).date;
 
 export const S = {
   // the journal and its saving
@@ -25,7 +26,7 @@ export const S = {
   // the shell
   today, // fixed while the page lives; the page reloads at a new day
   view: 'today',
-  weekStart: addDays(today, -((weekday(today) + 6) % 7)),
+  weekStart: monday(today),
   hwFilter: 'open',
   payMonth: today.slice(0, 7),
   openStudent: null,

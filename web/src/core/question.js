@@ -48,3 +48,60 @@ export function normQ(v) {
   const correct = Number.isFinite(c) ? Math.min(options.length - 1, Math.max(0, c)) : 0;
   return { ...v, q, options, correct };
 }
+
+// The kinds, by `type` ('' for a choice, which has none).
+export const Q_TYPES = Object.freeze([
+  { type: '', name: 'Выбор ответа' },
+  { type: 'text', name: 'Свой ответ или пропуск' },
+  { type: 'match', name: 'Соответствие' },
+]);
+
+export const qType = (q) => (q.type === 'text' || q.type === 'match' ? q.type : '');
+
+export const qTypeName = (q) => Q_TYPES.find((t) => t.type === qType(q)).name;
+
+// Letters of options and of a matching's right parts; "й" is skipped.
+export const LETTERS = Object.freeze(['а', 'б', 'в', 'г', 'д', 'е', 'ж', 'з', 'и', 'к']);
+
+// A gap is three or more underscores in the question text.
+export const hasGap = (text) => /_{3,}/.test(String(text));
+
+// The comparison form of an own answer: case, "ё", dashes, doubled blanks, quotes and closing
+// punctuation do not count.
+export function ansNorm(text) {
+  return String(text ?? '')
+    .toLowerCase()
+    .replace(/ё/g, 'е')
+    .replace(/[\u2212\u2013\u2014]/g, '-')
+    .replace(/\s+/g, ' ')
+    .replace(/^[\s"'«»]+/, '')
+    .replace(/[\s"'«».,!?;:]+$/, '')
+    .trim();
+}
+
+// answer: an option index for a choice, a text for an own answer, and for a matching a list
+// giving for each left part the index of the pair whose right part was picked (empty: none).
+export function checkAnswer(q, answer) {
+  const t = qType(q);
+  if (t === 'text') {
+    const a = ansNorm(answer);
+    return a !== '' && q.answers.some((x) => ansNorm(x) === a);
+  }
+  if (t === 'match') {
+    if (!Array.isArray(answer) || answer.length !== q.pairs.length) return false;
+    return q.pairs.every((p, i) => {
+      const k = answer[i];
+      if (k === '' || k === null || k === undefined) return false;
+      const picked = q.pairs[Number(k)];
+      return Boolean(picked) && picked[1] === p[1];
+    });
+  }
+  return answer !== '' && answer !== null && answer !== undefined && Number(answer) === q.correct;
+}
+
+export function qRightText(q) {
+  const t = qType(q);
+  if (t === 'text') return q.answers.join(' / ');
+  if (t === 'match') return q.pairs.map((p) => `${p[0]} — ${p[1]}`).join('; ');
+  return q.options[q.correct];
+}

@@ -1,5 +1,7 @@
 // The sections of the navigation and the counters on their buttons.
 
+import { owingCount } from './balance.js';
+
 // In this order; the order also gives Ctrl+1 … Ctrl+9. `main`: kept in the bottom bar of a narrow
 // window; `parent`: the section a sub-screen belongs to.
 export const SECTIONS = [
@@ -29,15 +31,16 @@ export function unmarkedCount(db, today) {
   return n;
 }
 
-// Counters by section id, only those that are not zero. The students counter needs balances and
-// the chat counter the chat's reading rules; they join when those rules exist.
-export function navCounters(db, today) {
+// Counters by section id, only those that are not zero. The chat counter needs the chat's reading
+// rules; it joins when those rules exist. tutor: the school tutor this device works as, or none.
+export function navCounters(db, today, tutor) {
   const out = {};
   const add = (id, n) => {
     if (n > 0) out[id] = n;
   };
   add('today', unmarkedCount(db, today));
   add('homework', db.homework.filter((h) => h.status === 'submitted').length);
+  add('students', owingCount(db, tutor) + (db.leads || []).filter((l) => l.status === 'new').length);
   return out;
 }
 

@@ -10,6 +10,11 @@ import { keptZoom } from '../ui/theme.js';
 import { dayText } from '../clock.js';
 import { screen } from './registry.js';
 import { historyPanel, loadHistory } from './data-history.js';
+import { cloudPanel } from '../cloud/index.js';
+import { zonePanel } from '../settings-zone.js';
+import '../ics-export.js';
+import { requisitesPanel } from '../requisites-dialog.js';
+import { autoMarkPanel } from '../automark-run.js';
 
 export function sizeText(chars) {
   const kb = chars / 1024;
@@ -103,8 +108,10 @@ screen('data', {
   draw: () => html`${header('Данные', 'Копии журнала, оформление и диагностика')}
     <div class="stack">
       <div class="columns">${backupPanel()}${contentsPanel()}</div>
+      ${cloudPanel()}
+      <div class="columns">${autoMarkPanel()}${requisitesPanel()}</div>
       ${historyPanel()}
-      <div class="columns">${appearancePanel()}<div class="column">${diagPanel()}${restartPanel()}</div></div>
+      <div class="columns">${appearancePanel()}<div class="column">${zonePanel()}${diagPanel()}${restartPanel()}</div></div>
     </div>`,
   after: loadHistory,
 });

@@ -7,6 +7,7 @@ import { deviceGet, deviceSet } from '../device.js';
 import { icon } from './icons.js';
 import { onClick } from '../acts.js';
 import { render } from '../render.js';
+import { cloudBadge, recoveryBanner } from '../cloud/index.js';
 
 // "файл журнала повреждён." → "Файл журнала повреждён": the reason stands as a sentence of its own.
 function sentence(text) {
@@ -26,6 +27,7 @@ function announceBanner() {
 
 function banners() {
   const out = [announceBanner()];
+  if (S.view === 'today' || S.view === 'data') out.push(recoveryBanner());
   if (S.db.demo) {
     out.push(html`<div class="banner example">${icon('sparkle')}<div class="banner-text"><b>Это пример</b> с выдуманными учениками. Посмотрите, как всё устроено, затем начните свой журнал.</div>
       <div class="banner-acts"><button type="button" class="btn sm primary" data-act="start-own">Начать свой журнал</button></div></div>`);
@@ -43,7 +45,7 @@ function banners() {
 export function header(title, subtitle, actions) {
   return html`${banners()}<header class="screen-head">
     <div class="screen-title"><h1>${title}</h1>${subtitle ? html`<p class="subtitle">${subtitle}</p>` : ''}</div>
-    ${actions ? html`<div class="screen-acts">${actions}</div>` : ''}
+    <div class="screen-acts"><span data-cloud-badge>${cloudBadge()}</span>${actions || ''}</div>
   </header>`;
 }
 

@@ -10,13 +10,14 @@ import { icon } from './icons.js';
 import { onClick } from '../acts.js';
 import { COMMANDS, runCommand } from '../commands.js';
 import { go } from '../render.js';
+import { lessonModal } from '../lesson-dialog.js';
 
 function open(item) {
   closeModal();
   const o = item.open;
   if (o.command) runCommand(o.command);
   else if (o.section) go(o.section);
-  // a lesson's own dialog comes with the schedule; until then its student's card
+  else if (o.lesson) lessonModal(o.lesson);
   else if (o.student) go('student', o.student);
 }
 

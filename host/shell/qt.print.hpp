@@ -1,0 +1,13 @@
+#pragma once
+// The page's print command (window.print) becomes a PDF opened in the desktop's viewer, from
+// which the tutor prints or keeps it.
+#include <QWebEnginePage>
+
+#include "host/core/launcher.hpp"
+#include "host/core/logger.hpp"
+
+namespace uk {
+
+void printToViewer(QWebEnginePage* page, Launcher& launcher, Logger& log);
+
+}  // namespace uk

@@ -1,0 +1,47 @@
+// The inbox: messages sealed to the tutor by students' pages and the bot. Each kind is applied
+// by the feature that owns it; a kind no feature knows stays on the server for a later version.
+
+import { save, maySync } from '../persist.js';
+import { render } from '../render.js';
+import { modalOpen } from '../ui/modal.js';
+import { reportError } from '../errors.js';
+import { errText } from '../nat.js';
+import { openSealed } from '../../core/seal.js';
+import { cloud } from './state.js';
+import { api } from './api.js';
+
+// kind → apply(message, item): changes S.db, throws when it cannot.
+export const inboxKinds = new Map();
+// Features that redraw something of their own after the inbox changed the journal.
+export const afterInbox = [];
+
+const ID = /^[A-Za-z0-9_-]{1,100}$/;
+
+export async function pullInbox(gen) {
+  const { json } = await api('GET', '/v1/inbox');
+  const items = Array.isArray(json.items) ? json.items : [];
+  let applied = 0;
+  for (const item of items) {
+    if (gen !== cloud.gen || !maySync()) break;
+    const apply = item && ID.test(String(item.id)) ? inboxKinds.get(item.kind) : null;
+    if (!apply) continue;
+    try {
+      await api('POST', `/v1/inbox/${item.id}/claim?device=${cloud.device}`);
+    } catch {
+      continue; // another device took it
+    }
+    let kept = false;
+    try {
+      apply(JSON.parse(openSealed(item, cloud.box)), item);
+      applied++;
+    } catch (e) {
+      reportError('Входящий ответ: ' + errText(e));
+      kept = !(e && e.message === 'ответ не расшифровывается');
+    }
+    if (!kept) await api('DELETE', '/v1/inbox/' + item.id).catch(() => {});
+  }
+  if (!applied) return;
+  save();
+  if (afterInbox.length) afterInbox.forEach((f) => f());
+  else if (!modalOpen()) render();
+}

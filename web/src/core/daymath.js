@@ -1,2 +1,0 @@
-// Kept for web/src/app/state.js until it imports dates.js itself; then this file goes.
-export { addDays, weekday, dayOfMs } from './dates.js';

@@ -183,3 +183,20 @@ test('on a narrow window the sections move to a bottom bar; "Ещё" counts what
     await stopHost(host);
   }
 });
+
+test('"Как в системе" follows the system while the page is open', async () => {
+  const home = newHome();
+  const own = ownJournal();
+  own.teacher.theme = 'auto';
+  seedJournal(home, JSON.stringify(own));
+  const host = await startHost(home);
+  try {
+    const theme = () => host.page.evaluate(() => document.documentElement.dataset.theme);
+    await host.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+    assert.equal(await theme(), 'light');
+    await host.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    await waitUntil(async () => (await theme()) === 'dark', 'the dark theme');
+  } finally {
+    await stopHost(host);
+  }
+});

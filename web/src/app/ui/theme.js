@@ -4,12 +4,17 @@
 import { normTheme, themeAttr, normZoom } from '../../core/theme.js';
 import { deviceGet, deviceSet } from '../device.js';
 
+// "Как в системе" follows the system's preference, also when it changes while the page is open;
+// the style sheet then needs only the light and the dark palette.
+const systemDark = window.matchMedia('(prefers-color-scheme: dark)');
+systemDark.addEventListener('change', () => {
+  if (keptTheme() === 'auto') applyTheme('auto');
+});
+
 export function applyTheme(choice) {
   const c = normTheme(choice);
-  const attr = themeAttr(c, new Date().getHours());
-  const root = document.documentElement;
-  if (attr) root.setAttribute('data-theme', attr);
-  else root.removeAttribute('data-theme');
+  const attr = themeAttr(c, new Date().getHours()) || (systemDark.matches ? 'dark' : 'light');
+  document.documentElement.setAttribute('data-theme', attr);
   deviceSet('theme', c);
   return c;
 }

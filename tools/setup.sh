@@ -8,7 +8,7 @@ SUDO=""
 
 APT_PKGS=(
   build-essential cmake pkg-config
-  libboost1.81-dev libsodium-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev
+  libboost1.81-dev libsodium-dev libssl-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgl-dev
   qt6-translations-l10n libqt6svg6 poppler-utils

@@ -25,8 +25,17 @@ await build({
   logLevel: 'warning',
 });
 
+// The styles: app.css pulls in one file per screen; one file comes out.
+await build({
+  entryPoints: [join(app, 'app.css')],
+  outfile: join(out, 'app.css'),
+  bundle: true,
+  charset: 'utf8',
+  logLevel: 'warning',
+  external: ['fonts/*', 'img/*'],
+});
+
 cpSync(join(app, 'index.html'), join(out, 'index.html'));
-cpSync(join(app, 'app.css'), join(out, 'app.css'));
 cpSync(join(app, 'img'), join(out, 'img'), { recursive: true });
 
 // Inter, the page's typeface: the Latin and Cyrillic sets of its variable font.

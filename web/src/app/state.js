@@ -31,6 +31,8 @@ export const S = {
   payMonth: today.slice(0, 7),
   openStudent: null,
   studentFilter: '',
+  showArchive: false, // the students list shows the archive
+  wholeDay: false, // the schedule shows 06:00–24:00
   studentTab: 'lessons',
   studentTabFor: null,
   hist: { state: 'idle', list: [] }, // the history panel: idle, loading, ready, absent

@@ -12,6 +12,7 @@ import { boot, settleSave } from './persist.js';
 import { startHistoryClock } from './backup.js';
 import { startCloud } from './cloud/index.js';
 import './screens/schedule.js';
+import './screens/students.js';
 import './screens/payments.js';
 import './screens/homework.js';
 import './screens/tests.js';

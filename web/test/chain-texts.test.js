@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   lessonReport, reportTitle, reportWhere, payNote, filesInReport, chainDoneMessage, chainFeedText, topicFromPlan,
-  shareTitle, shareNote, waDigits, waLink, tgShareLink,
+  shareTitle, shareNote, waDigits,
 } from '../src/core/chain-texts.js';
 
 const anya = { id: 'a', name: 'Аня Петрова', parent: 'Ольга', rate: 1500 };
@@ -136,6 +136,4 @@ test('sending by hand', () => {
     [undefined, ''],
   ];
   for (const [phone, want] of phones) assert.equal(waDigits(phone), want, String(phone));
-  assert.equal(waLink('79001112233', 'Урок & ДЗ'), 'https://wa.me/79001112233?text=%D0%A3%D1%80%D0%BE%D0%BA%20%26%20%D0%94%D0%97');
-  assert.equal(tgShareLink('a b\nc'), 'https://t.me/share/url?url=%20&text=a%20b%0Ac');
 });

@@ -102,7 +102,3 @@ export function waDigits(phone) {
   if (d.length === 11 && d[0] === '8') d = '7' + d.slice(1);
   return d.length >= 10 ? d : '';
 }
-
-export const waLink = (digits, text) => `https://wa.me/${digits}?text=${encodeURIComponent(text)}`;
-
-export const tgShareLink = (text) => `https://t.me/share/url?url=${encodeURIComponent(' ')}&text=${encodeURIComponent(text)}`;

@@ -3,7 +3,8 @@
 // text and links: one family never receives another child's report.
 
 import { html } from '../../core/html.js';
-import { shareTitle, shareNote, waDigits, waLink, tgShareLink } from '../../core/chain-texts.js';
+import { shareTitle, shareNote, waDigits } from '../../core/chain-texts.js';
+import { waLink, tgLink } from '../../core/templates.js';
 import { onClick } from '../acts.js';
 import { nat } from '../nat.js';
 import { modal } from '../ui/modal.js';
@@ -42,5 +43,5 @@ function open(url) {
 }
 
 onClick('share-wa', (el) => open(waLink(phones[Number(el.dataset.i)], edited(el))));
-onClick('share-tg', (el) => open(tgShareLink(edited(el))));
+onClick('share-tg', (el) => open(tgLink(edited(el))));
 onClick('share-copy', (el) => copyText(edited(el)));

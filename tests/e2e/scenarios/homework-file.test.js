@@ -163,16 +163,10 @@ test("a student's materials: a file, a link, the folder and deleting", async () 
   const page = host.page;
   try {
     const info = await page.evaluate(() => window.nativeInfo());
-    // the student card is where the materials live; until it comes, its screen shows the panel
-    await page.evaluate(() => {
-      const b = document.createElement('button');
-      b.dataset.act = 'go';
-      b.dataset.to = 'student';
-      b.dataset.student = 'st1';
-      document.body.append(b);
-      b.click();
-      b.remove();
-    });
+    // the materials live on the student card's tab, reached from the students list
+    await page.click('[data-act="go"][data-to="students"]');
+    await page.click('.stu-name[data-student="st1"]');
+    await page.click('[data-act="card-tab"][data-choice="materials"]');
     await page.waitForSelector('.materials');
     assert.match(await page.$eval('.materials .hint', (el) => el.textContent), /^Учебники, рабочие тетради, аудио и полезные ссылки для этого ученика\. Файлы хранятся в папке «Документы › Урокодел › Материалы»\.$/);
 

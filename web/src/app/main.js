@@ -13,6 +13,7 @@ import { startHistoryClock } from './backup.js';
 import { startCloud } from './cloud/index.js';
 import './screens/schedule.js';
 import './screens/students.js';
+import './screens/student.js';
 import './screens/payments.js';
 import './screens/homework.js';
 import './screens/tests.js';

@@ -3,12 +3,10 @@
 import { S } from '../state.js';
 import { html } from '../../core/html.js';
 import { SECTIONS } from '../../core/sections.js';
-import { stu } from '../../core/lookups.js';
 import { header } from '../ui/header.js';
 import { icon } from '../ui/icons.js';
 import { longDayText } from '../clock.js';
 import { screen, screens } from './registry.js';
-import { materialsPanel } from '../materials.js';
 
 const capital = (s) => s.charAt(0).toUpperCase() + s.slice(1);
 
@@ -21,8 +19,4 @@ for (const s of SECTIONS) {
   if (s.id === 'data' || screens.has(s.id)) continue;
   screen(s.id, { draw: () => later(s.title, s.id === 'today' ? capital(longDayText(S.today)) : '', s.id) });
 }
-// Until the student card comes, its materials panel stands under the note.
-screen('student', {
-  draw: () => html`${later(stu(S.db, S.openStudent).name, 'Карточка ученика', 'students')}${materialsPanel(stu(S.db, S.openStudent))}`,
-});
 screen('course', { draw: () => later('Курс', '', 'school') });

@@ -4,10 +4,10 @@
 import { S } from '../state.js';
 import { html } from '../../core/html.js';
 import { stu } from '../../core/lookups.js';
-import { MON_N } from '../../core/dates.js';
+import { MON_N, fmtDate } from '../../core/dates.js';
 import { monthPayments, monthMoney, debtors, dueToPay, deletePayment, MON_P } from '../../core/payments.js';
 import { taxCsv, taxCsvName } from '../../core/taxcsv.js';
-import { fmtDate } from '../../core/dates.js';
+import { receivedNote } from '../../core/tax-hint.js';
 import { nb, rub, word } from '../../core/words.js';
 import { header } from '../ui/header.js';
 import { icon } from '../ui/icons.js';
@@ -35,16 +35,17 @@ function tile(title, sum, meta, tone) {
 function tiles(month) {
   const m = monthMoney(S.db, month);
   const prep = MON_P[monthIndex(month)];
-  // the tax estimate follows the tutor's tax mode; it comes with the statistics
   return html`<div class="money-tiles">
-    ${tile('Получено', m.received, `пришло оплат в ${prep}`)}
+    ${tile('Получено', m.received, receivedNote(prep, m.received, S.db.teacher.tax))}
     ${tile('Заработано', m.earned, `стоимость проведённых в ${prep} уроков`)}
     ${tile('Должны вам', m.owed, m.owing ? `сейчас, ${m.owing} ${word(m.owing, 'ученик', 'ученика', 'учеников')}: уроки проведены, не оплачены` : 'сейчас долгов нет', m.owing ? 'red' : '')}
     ${tile('Оплачено вперёд', m.ahead, 'сейчас: деньги за уроки, которые ещё будут')}
   </div>`;
 }
 
+// "Напомнить" opens the message dialog on its payment reminder (template 1).
 const studentRow = (s) => html`<li class="person-row">${avatar(s)}<span class="grow">${s.name}</span>${balChip(s)}
+  <button type="button" class="btn sm" data-act="msg-open" data-student="${s.id}" data-tpl="1">Напомнить</button>
   <button type="button" class="btn sm" data-act="pay-new" data-student="${s.id}">Оплата</button></li>`;
 
 function lists() {

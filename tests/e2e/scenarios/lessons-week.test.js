@@ -147,8 +147,8 @@ test('a group is created, its price changed, and its future lessons re-priced', 
   const host = await startHost(home);
   try {
     const page = host.page;
-    await nav(page, 'schedule');
-    await page.click('[data-act="group-new"]');
+    await nav(page, 'students');
+    await page.click('[data-act="students-group"]');
     await settled(page);
     await pressIn(page, 'Создать группу');
     await toastIs(page, 'Введите название группы');

@@ -163,6 +163,7 @@ test('a group is created, its price changed, and its future lessons re-priced', 
     await toastIs(page, 'Группа создана. Поставьте ей уроки: «+ Урок» → выберите группу');
     const gid = (await saved(page, home)).groups[0].id;
 
+    await nav(page, 'schedule');
     await page.click('[data-act="lesson-new"]');
     await page.select('#modal-root [name=who]', `g:${gid}`);
     await setField(page, 'date', day(2));

@@ -243,7 +243,8 @@ export async function boot() {
   S.today = clockNow().date;
   S.weekStart = monday(S.today);
   S.payMonth = S.today.slice(0, 7);
-  nat('nativeSetCloseToTray', S.db.teacher.closeToTray).catch(() => {});
+  // The host keeps the window at the clock until told otherwise; the journal's choice wins.
+  nat('nativeSetCloseToTray', S.db.teacher.closeToTray !== false).catch(() => {});
   nat('nativeInfo').then((info) => {
     S.info = info;
     if (S.view === 'data') render();

@@ -1,23 +1,38 @@
 // The page clock: 4 seconds after the journal has loaded, then every 30 seconds, each job that
-// registered runs once (automatic marking; reminders and the reload after midnight join later).
-// A job that fails is reported and does not stop the others.
+// registered runs once, in the order below whatever the order of registering. A job that fails
+// is reported and does not stop the others; a job that returns STOP ends the clock (the page is
+// about to reload).
 
 import { S } from './state.js';
 import { reportError } from './errors.js';
 
 const FIRST_MS = 4000;
 const EVERY_MS = 30000;
+// A new day first: nothing may act on the old day's lists once the tutor's day has turned.
+const ORDER = ['новый день', 'автоотметка', 'напоминания', 'вечер'];
+export const STOP = Symbol('stop');
 const jobs = [];
+let timer = null;
+let stopped = false;
+
+const rank = (name) => (ORDER.includes(name) ? ORDER.indexOf(name) : ORDER.length);
 
 export function onTick(name, fn) {
   jobs.push({ name, fn });
+  jobs.sort((a, b) => rank(a.name) - rank(b.name));
 }
 
 function tick() {
-  if (!S.db) return;
+  // A journal that did not open is a blank stand-in: nothing to remind of or mark.
+  if (stopped || !S.db || S.saveBlocked) return;
+  const now = Date.now();
   for (const job of jobs) {
     try {
-      job.fn(Date.now());
+      if (job.fn(now) === STOP) {
+        stopped = true;
+        clearInterval(timer);
+        return;
+      }
     } catch (e) {
       reportError(`Такт ${job.name}: ${(e && e.stack) || e}`);
     }
@@ -27,6 +42,6 @@ function tick() {
 export function startTick() {
   setTimeout(() => {
     tick();
-    setInterval(tick, EVERY_MS);
+    if (!stopped) timer = setInterval(tick, EVERY_MS);
   }, FIRST_MS);
 }

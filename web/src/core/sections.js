@@ -1,6 +1,7 @@
 // The sections of the navigation and the counters on their buttons.
 
 import { owingCount } from './balance.js';
+import { unmarkedCount } from './tomark.js';
 
 // In this order; the order also gives Ctrl+1 … Ctrl+9. `main`: kept in the bottom bar of a narrow
 // window; `parent`: the section a sub-screen belongs to.
@@ -21,14 +22,6 @@ export const SUBSCREENS = { student: 'students', course: 'school' };
 
 export function sectionOf(view) {
   return SUBSCREENS[view] || view;
-}
-
-// Lessons still planned on a past day whose student exists.
-export function unmarkedCount(db, today) {
-  const ids = new Set(db.students.map((s) => s.id));
-  let n = 0;
-  for (const l of db.lessons) if (l.status === 'planned' && l.date < today && ids.has(l.studentId)) n++;
-  return n;
 }
 
 // Counters by section id, only those that are not zero. The chat counter needs the chat's reading

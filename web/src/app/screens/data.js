@@ -1,5 +1,5 @@
-// "Данные": what is in the journal, copies by hand, the history, appearance, diagnostics and
-// starting over.
+// "Данные": what is in the journal, copies by hand, the history, reminders, appearance,
+// diagnostics and starting over.
 
 import { S } from '../state.js';
 import { html } from '../../core/html.js';
@@ -15,6 +15,7 @@ import { zonePanel } from '../settings-zone.js';
 import '../ics-export.js';
 import { requisitesPanel } from '../requisites-dialog.js';
 import { autoMarkPanel } from '../automark-run.js';
+import { remindersPanel, fillReminders } from '../reminders-panel.js';
 
 export function sizeText(chars) {
   const kb = chars / 1024;
@@ -109,9 +110,12 @@ screen('data', {
     <div class="stack">
       <div class="columns">${backupPanel()}${contentsPanel()}</div>
       ${cloudPanel()}
-      <div class="columns">${autoMarkPanel()}${requisitesPanel()}</div>
+      <div class="columns">${remindersPanel()}<div class="column">${autoMarkPanel()}${requisitesPanel()}</div></div>
       ${historyPanel()}
       <div class="columns">${appearancePanel()}<div class="column">${zonePanel()}${diagPanel()}${restartPanel()}</div></div>
     </div>`,
-  after: loadHistory,
+  after() {
+    loadHistory();
+    fillReminders();
+  },
 });

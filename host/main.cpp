@@ -18,6 +18,12 @@ int main(int argc, char** argv) {
     // page's fields follow this, not the system.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The page's clock reminds of lessons while the window sits hidden in the tray; a hidden page's
+    // timers would otherwise be slowed to about once a minute.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --disable-background-timer-throttling --disable-renderer-backgrounding"
+             " --disable-features=IntensiveWakeUpThrottling";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Урокодел"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icons/urokodel.svg")));

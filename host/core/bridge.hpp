@@ -22,6 +22,15 @@ using Args = std::vector<nlohmann::json>;
 // A null value resolves the page's promise with null.
 using Handler = std::function<Result<nlohmann::json>(const Args&)>;
 
+// The i-th argument of a function declared Text.
+inline const std::string& textArg(const Args& args, std::size_t i) { return args.at(i).get_ref<const std::string&>(); }
+
+// A function with nothing to return: null on success, else the error.
+inline Result<nlohmann::json> orNull(const Status& status) {
+    if (status) return *status;
+    return nlohmann::json(nullptr);
+}
+
 // The outcome of one call: resolve with `value`, or (not ok) reject with the text in `value`.
 struct Reply {
     std::int64_t id = 0;

@@ -75,7 +75,7 @@ Result<Folders> findFolders(const Environment& env) {
     const fs::path dataHome = baseFolder(env, "XDG_DATA_HOME", home / ".local" / "share");
     const fs::path configHome = baseFolder(env, "XDG_CONFIG_HOME", home / ".config");
     const fs::path documents = namedDocuments(configHome, home).value_or(home / "Documents");
-    return Folders{dataHome / "Urokodel", documents / "Урокодел"};
+    return Folders{dataHome / "Urokodel", documents / "Урокодел", configHome};
 }
 
 Result<Folders> setupFolders(const Environment& env) {

@@ -13,12 +13,6 @@ using T = ParamType;
 
 json none() { return nullptr; }
 
-Result<json> orNull(const Status& status) {
-    if (status) return *status;
-    return none();
-}
-
-const std::string& text(const Args& args, std::size_t i) { return args.at(i).get_ref<const std::string&>(); }
 
 // Writes the file and shows it selected in the file manager; not being able to show it is no failure.
 Result<json> exportAndShow(const NativeServices& s, const std::string& name, std::string_view bytes) {
@@ -48,26 +42,26 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
          }},
         {"nativeSave", {T::Text},
          [s](const Args& a) -> Result<json> {
-             const Status saved = s.store.Save(text(a, 0));
+             const Status saved = s.store.Save(textArg(a, 0));
              if (saved) s.log.write(Level::Error, "Сохранение журнала: " + saved->text);
              return orNull(saved);
          }},
         {"nativeLog", {T::Text, T::Text},
          [s](const Args& a) -> Result<json> {
-             writePageLine(s.log, text(a, 0), text(a, 1));
+             writePageLine(s.log, textArg(a, 0), textArg(a, 1));
              return none();
          }},
         {"nativeOpenLogs", {}, [s](const Args&) { return orNull(s.launcher.openFolder(s.log.dir())); }},
-        {"nativeExport", {T::Text, T::Text}, [s](const Args& a) { return exportAndShow(s, text(a, 0), text(a, 1)); }},
+        {"nativeExport", {T::Text, T::Text}, [s](const Args& a) { return exportAndShow(s, textArg(a, 0), textArg(a, 1)); }},
         {"nativeExportB64", {T::Text, T::Text},
          [s](const Args& a) -> Result<json> {
-             const auto bytes = decodeBase64(text(a, 1));
+             const auto bytes = decodeBase64(textArg(a, 1));
              if (!bytes || bytes->size() > maxExportBytes) return fail("файл повреждён");
-             return exportAndShow(s, text(a, 0), *bytes);
+             return exportAndShow(s, textArg(a, 0), *bytes);
          }},
         {"nativeOpen", {T::Text},
          [s](const Args& a) -> Result<json> {
-             const auto url = cleanURL(text(a, 0));
+             const auto url = cleanURL(textArg(a, 0));
              if (!url) return url.error();
              return orNull(s.launcher.openUrl(url.value()));
          }},

@@ -15,18 +15,13 @@ using T = ParamType;
 // Base64 of the largest file accepted; a longer text is refused before it is decoded.
 constexpr std::size_t maxSaveText = (maxMaterialSaveBytes + 2) / 3 * 4;
 
-const std::string& text(const Args& args, std::size_t i) { return args.at(i).get_ref<const std::string&>(); }
 
-Result<json> orNull(const Status& status) {
-    if (status) return *status;
-    return json(nullptr);
-}
 
 Result<json> save(const MaterialServices& s, const Args& a) {
-    if (text(a, 2).size() > maxSaveText) return fail("файл слишком большой");
-    const auto bytes = decodeBase64(text(a, 2));
+    if (textArg(a, 2).size() > maxSaveText) return fail("файл слишком большой");
+    const auto bytes = decodeBase64(textArg(a, 2));
     if (!bytes) return fail("файл не прочитался");
-    auto rel = saveMaterial(s.store.MatRoot(), text(a, 0), text(a, 1), *bytes);
+    auto rel = saveMaterial(s.store.MatRoot(), textArg(a, 0), textArg(a, 1), *bytes);
     if (!rel) return rel.error();
     return json(rel.value());
 }
@@ -34,7 +29,7 @@ Result<json> save(const MaterialServices& s, const Args& a) {
 // Files come from students: only the listed document, picture, audio and video kinds go to a
 // program; any other file is shown in its folder instead of being run.
 Result<json> open(const MaterialServices& s, const Args& a) {
-    auto path = materialPath(s.store.MatRoot(), text(a, 0));
+    auto path = materialPath(s.store.MatRoot(), textArg(a, 0));
     if (!path) return path.error();
     std::error_code ec;
     if (!fs::is_regular_file(path.value(), ec)) return fail("файл не найден — возможно, его переместили или удалили");
@@ -43,13 +38,13 @@ Result<json> open(const MaterialServices& s, const Args& a) {
 }
 
 Result<json> openFolder(const MaterialServices& s, const Args& a) {
-    auto folder = studentFolder(s.store.MatRoot(), text(a, 0));
+    auto folder = studentFolder(s.store.MatRoot(), textArg(a, 0));
     if (!folder) return folder.error();
     return orNull(s.launcher.openFolder(folder.value()));
 }
 
 Result<json> read(const MaterialServices& s, const Args& a) {
-    auto bytes = readMaterial(s.store.MatRoot(), text(a, 0));
+    auto bytes = readMaterial(s.store.MatRoot(), textArg(a, 0));
     if (!bytes) return bytes.error();
     return json(encodeBase64(bytes.value()));
 }
@@ -66,7 +61,7 @@ Status bindMaterialNatives(Dispatcher& bridge, const MaterialServices& s) {
         {"nativeSaveMaterial", {T::Text, T::Text, T::Text}, [s](const Args& a) { return save(s, a); }},
         {"nativeOpenMaterial", {T::Text}, [s](const Args& a) { return open(s, a); }},
         {"nativeDeleteMaterial", {T::Text},
-         [s](const Args& a) { return orNull(deleteMaterial(s.store.MatRoot(), text(a, 0))); }},
+         [s](const Args& a) { return orNull(deleteMaterial(s.store.MatRoot(), textArg(a, 0))); }},
         {"nativeOpenMaterialsFolder", {T::Text}, [s](const Args& a) { return openFolder(s, a); }},
         {"nativeReadMaterial", {T::Text}, [s](const Args& a) { return read(s, a); }},
     };

@@ -12,13 +12,6 @@ namespace {
 
 using T = ParamType;
 
-const std::string& text(const Args& args, std::size_t i) { return args.at(i).get_ref<const std::string&>(); }
-
-Result<json> orNull(const Status& status) {
-    if (status) return *status;
-    return json(nullptr);
-}
-
 Result<json> orText(const Result<std::string>& value) {
     if (!value) return value.error();
     return json(value.value());
@@ -47,18 +40,18 @@ Status bindSyncNatives(Dispatcher& bridge, const SyncServices& s) {
              if (!key) return key.error();
              const std::string credential = accountCredential(key.value());
              CloudClient client{s.server, [credential] { return credential; }};
-             std::thread([client = std::move(client), done, id = text(a, 0), method = text(a, 1), path = text(a, 2),
-                          body = text(a, 3)] {
+             std::thread([client = std::move(client), done, id = textArg(a, 0), method = textArg(a, 1), path = textArg(a, 2),
+                          body = textArg(a, 3)] {
                  const json result = resultObject(client.Do(method, path, body));
                  done("__cloudDone", json::array({id, result}));
              }).detach();
              return json(nullptr);
          }},
-        {"nativeStashGet", {T::Text}, [s](const Args& a) { return orText(s.stash.Get(text(a, 0))); }},
-        {"nativeStashSet", {T::Text, T::Text}, [s](const Args& a) { return orNull(s.stash.Set(text(a, 0), text(a, 1))); }},
-        {"nativeSecretGet", {T::Text}, [s](const Args& a) { return orText(s.secrets.Get(text(a, 0))); }},
+        {"nativeStashGet", {T::Text}, [s](const Args& a) { return orText(s.stash.Get(textArg(a, 0))); }},
+        {"nativeStashSet", {T::Text, T::Text}, [s](const Args& a) { return orNull(s.stash.Set(textArg(a, 0), textArg(a, 1))); }},
+        {"nativeSecretGet", {T::Text}, [s](const Args& a) { return orText(s.secrets.Get(textArg(a, 0))); }},
         {"nativeSecretSet", {T::Text, T::Text},
-         [s](const Args& a) { return orNull(s.secrets.Set(text(a, 0), text(a, 1))); }},
+         [s](const Args& a) { return orNull(s.secrets.Set(textArg(a, 0), textArg(a, 1))); }},
     };
     for (const auto& row : rows)
         if (auto err = bridge.bind(row.name, row.params, row.handler)) return err;

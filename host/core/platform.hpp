@@ -1,6 +1,6 @@
 #pragma once
 // Everything the start-up needs from the desktop: message boxes, the single-instance lock, the
-// launcher and the main window. The Qt shell implements it; tests use a fake.
+// launcher, the tray and the main window. The Qt shell implements it; tests use a fake.
 #include <filesystem>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "host/core/keyring.hpp"
 #include "host/core/launcher.hpp"
 #include "host/core/logger.hpp"
+#include "host/core/notify_text.hpp"
 #include "host/core/page_port.hpp"
 
 namespace uk {
@@ -17,6 +18,17 @@ struct WindowOptions {
     std::string baseAddress;         // "http://127.0.0.1:<port>/"; the only origin allowed to call
     std::filesystem::path profileDir;  // the browser profile: the data folder's "webview"
     bool minimized = false;          // hide the window right after it is created
+};
+
+// The tray icon and what it does with the main window. Window's thread only.
+struct Tray {
+    // A desktop notification; the error is the service's reason.
+    virtual Status notify(const NotifyText& message) = 0;
+    // Shows the main window again (from the tray, minimised or behind others) and raises it.
+    virtual void showMain() = 0;
+    // On: closing the main window keeps the program running in the tray.
+    virtual void setCloseToTray(bool on) = 0;
+    virtual ~Tray() = default;
 };
 
 struct Platform {
@@ -28,6 +40,7 @@ struct Platform {
     // Holds the lock for the life of the process; false when another copy holds it.
     virtual bool acquireSingleInstance(const std::filesystem::path& lockDir) = 0;
     virtual Launcher& launcher() = 0;
+    virtual Tray& tray() = 0;
     // Creates the main window on baseAddress + "index.html", passes the page's calls to
     // `dispatcher` (after the sender check, logging refused ones to `log`) and runs the loop
     // until the user quits. The value is the loop's exit code; an error means no window.

@@ -10,6 +10,7 @@
 #include "host/core/native_core.hpp"
 #include "host/core/native_materials.hpp"
 #include "host/core/native_sync.hpp"
+#include "host/core/native_tray.hpp"
 #include "host/core/protector.hpp"
 #include "host/core/stash.hpp"
 #include "host/core/store.hpp"
@@ -38,6 +39,14 @@ int notAvailable(Platform& platform) {
 std::string journalServer(const Product& product, const Environment& env) {
     if (auto fromEnv = env.get("UROKODEL_SERVER")) return *fromEnv;
     return product.server.empty() ? product.ai.server : product.server;
+}
+
+Result<AutostartPlace> trayAutostart(const Environment& env) {
+    auto self = thisExecutable();
+    if (!self) return wrap("автозапуск недоступен: ", self.error());
+    auto place = autostartPlace(env, self.value());
+    if (!place) return wrap("автозапуск недоступен: ", place.error());
+    return place;
 }
 
 int normalStart(const Product& product, const std::string& csp, const CommandLine& commandLine,
@@ -83,6 +92,8 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
     Protector protector(platform.keyring());
     const Secrets secrets(f.data / "secrets", protector);
     if (auto err = bindSyncNatives(bridge, SyncServices{cloudBase, stash, secrets, platform.pagePort()}))
+        return fatal(platform, err->text);
+    if (auto err = bindTrayNatives(bridge, TrayServices{platform.tray(), trayAutostart(env)}))
         return fatal(platform, err->text);
 
     auto loop = platform.runWindow(WindowOptions{server.value()->baseAddress(), f.webview(), commandLine.minimized},

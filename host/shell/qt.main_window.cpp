@@ -12,7 +12,7 @@ namespace {
 constexpr int closeWaitMs = 3000;
 }
 
-MainWindow::MainWindow(QWebEngineView* view, BridgeTransport* bridge) : bridge_(bridge) {
+MainWindow::MainWindow(QWebEngineView* view, BridgeTransport* bridge, QtTray& tray) : bridge_(bridge), tray_(tray) {
     setWindowTitle(QStringLiteral("Урокодел"));
     setCentralWidget(view);
     setMinimumSize(1000, 640);
@@ -30,6 +30,13 @@ void MainWindow::closeNow() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!mayClose_ && !closing_) {
+        switch (tray_.decideOnClose().action) {
+        case CloseDecision::Action::Hide: event->ignore(); hide(); return;
+        case CloseDecision::Action::Minimize: event->ignore(); showMinimized(); return;
+        case CloseDecision::Action::Close: break;
+        }
+    }
     if (mayClose_ || bridge_->currentDocument().isEmpty()) {
         event->accept();
         // Closing the main window ends the program, also when it was hidden.

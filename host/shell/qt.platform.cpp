@@ -117,7 +117,7 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     view->setContextMenuPolicy(Qt::DefaultContextMenu);
     page->action(QWebEnginePage::InspectElement)->setVisible(false);  // no developer tools
     printToViewer(page, launcher_, log);
-    auto window = std::make_unique<MainWindow>(view, bridge);
+    auto window = std::make_unique<MainWindow>(view, bridge, tray_);
 
     std::optional<Error> engineFailure;
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, window.get(),
@@ -127,12 +127,22 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
                          QApplication::exit(1);
                      });
 
-    closeOnTerminate(window.get());
-    if (!options.minimized) window->show();
+    // The window may be hidden while a menu or a box closes: only a real close of it ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    tray_.attach(window.get(), log);
+    quitOnTerminate(window.get(), [this] { tray_.quit(); });
+    // Hidden only where the tray icon can bring it back.
+    if (!options.minimized) {
+        window->show();
+    } else if (!tray_.shown()) {
+        tray_.noteNoTray();
+        window->showMinimized();
+    }
     page->load(QUrl(base + QStringLiteral("index.html")));
     const int code = QApplication::exec();
 
     pageCallbacks_.detach();  // answers still on the way go nowhere
+    tray_.detach();
     window.reset();  // the view and its page go before the profile they use
     delete page;
     delete profile;

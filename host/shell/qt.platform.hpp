@@ -1,5 +1,5 @@
 #pragma once
-// The desktop side of the start-up: Qt message boxes, the lock file, the launcher, the window.
+// The desktop side of the start-up: Qt message boxes, the lock file, the launcher, the tray, the window.
 #include <memory>
 
 #include <QLockFile>
@@ -8,6 +8,7 @@
 #include "host/shell/qt.bridge.hpp"
 #include "host/shell/qt.keyring.hpp"
 #include "host/shell/qt.launcher.hpp"
+#include "host/shell/qt.tray.hpp"
 
 namespace uk {
 
@@ -16,12 +17,14 @@ public:
     int messageBox(const std::string& text, Box style) override;
     bool acquireSingleInstance(const std::filesystem::path& lockDir) override;
     Launcher& launcher() override { return launcher_; }
+    Tray& tray() override { return tray_; }
     Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) override;
     Keyring* keyring() override { return &keyring_; }
     PagePort* pagePort() override { return &pageCallbacks_; }
 
 private:
     QtLauncher launcher_;
+    QtTray tray_;
     QtKeyring keyring_;
     PageCallbacks pageCallbacks_;
     std::unique_ptr<QLockFile> lock_;

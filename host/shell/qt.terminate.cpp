@@ -4,9 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
 
 namespace uk {
 
@@ -20,14 +18,13 @@ void onSignal(int) {
 }
 }  // namespace
 
-void closeOnTerminate(QWidget* window) {
+void quitOnTerminate(QObject* context, std::function<void()> quit) {
     if (pipeFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeFds) != 0) return;
-    auto* notifier = new QSocketNotifier(pipeFds[1], QSocketNotifier::Read, window);
-    QPointer<QWidget> target(window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
+    auto* notifier = new QSocketNotifier(pipeFds[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [quit = std::move(quit)] {
         char byte;
         [[maybe_unused]] auto n = ::read(pipeFds[1], &byte, 1);
-        if (target) target->close();
+        quit();
     });
     struct sigaction sa {};
     sa.sa_handler = onSignal;

@@ -1,10 +1,13 @@
 #pragma once
-// SIGTERM (log-out, shutdown, `kill`) closes the main window the ordinary way, so the page
-// writes its pending save before the program ends.
-class QWidget;
+// SIGTERM (log-out, shutdown, `kill`) quits the ordinary way, as "Выйти" does, so the page
+// writes its pending save before the program ends, also when the window is in the tray.
+#include <functional>
+
+class QObject;
 
 namespace uk {
 
-void closeOnTerminate(QWidget* window);
+// `quit` runs on the window's thread while `context` lives.
+void quitOnTerminate(QObject* context, std::function<void()> quit);
 
 }  // namespace uk

@@ -21,6 +21,13 @@ struct NoLauncher : Launcher {
     Status showInFolder(const fs::path&) override { return ok(); }
 };
 
+struct FakeTray : Tray {
+    std::vector<std::string> calls;
+    Status notify(const NotifyText& m) override { return calls.push_back("notify " + m.title), ok(); }
+    void showMain() override { calls.push_back("show"); }
+    void setCloseToTray(bool on) override { calls.push_back(on ? "to tray" : "not to tray"); }
+};
+
 struct FakePlatform : Platform {
     struct Shown {
         std::string text;
@@ -35,6 +42,7 @@ struct FakePlatform : Platform {
     };
     int windows = 0;
     NoLauncher launch;
+    FakeTray trayIcon;
 
     int messageBox(const std::string& text, Box style) override {
         boxes.push_back({text, style});
@@ -46,6 +54,7 @@ struct FakePlatform : Platform {
         return !anotherCopyRuns;
     }
     Launcher& launcher() override { return launch; }
+    Tray& tray() override { return trayIcon; }
     Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) override {
         ++windows;
         return window(options, dispatcher, log);
@@ -145,6 +154,23 @@ TEST_F(StartupTest, AFallbackPortIsNotRemembered) {
     EXPECT_EQ(addresses[2], addresses[0]);
     EXPECT_EQ(test::get(data / "port"), portFile);
     EXPECT_NE(journalLog().find("WARN  Порт " + portFile.substr(0, portFile.size() - 1) + " занят"), std::string::npos);
+}
+
+TEST_F(StartupTest, TheTrayFunctionsReachThePlatformsTrayAndTheUsersAutostart) {
+    std::vector<json> answers;
+    platform.window = [&](const WindowOptions&, Dispatcher& bridge, Logger&) -> Result<int> {
+        for (const char* call : {R"({"id":1,"method":"nativeSetCloseToTray","params":[false]})",
+                                 R"({"id":2,"method":"nativeShow","params":[]})",
+                                 R"({"id":3,"method":"nativeNotify","params":["Урок","в 16:00"]})",
+                                 R"({"id":4,"method":"nativeSetAutostart","params":[true]})",
+                                 R"({"id":5,"method":"nativeGetAutostart","params":[]})"})
+            answers.push_back(bridge.dispatch(call)->value);
+        return 0;
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(platform.trayIcon.calls, (std::vector<std::string>{"not to tray", "show", "notify Урок"}));
+    EXPECT_EQ(answers, (std::vector<json>{nullptr, nullptr, nullptr, nullptr, true}));
+    EXPECT_TRUE(fs::exists(home / ".config/autostart/urokodel.desktop"));
 }
 
 TEST_F(StartupTest, MinimizedOnlyAsTheFirstArgument) {

@@ -1,0 +1,182 @@
+// A tour of every screen on a journal of typical size: each section and a student's card in both
+// themes and at the three text sizes, then the main sections in a narrow window. A screen must
+// draw without the error panel, without errors in the page, and fit the window's width.
+// The screenshots (build/e2e-shots/tour-*) are for looking at.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, watchCalls,
+} from '../harness.js';
+import { synthJournal } from '../../../bench/synth/journal.js';
+import { tutorClock } from '../../../web/src/core/zones.js';
+import { ZOOMS } from '../../../web/src/core/theme.js';
+import { SECTIONS } from '../../../web/src/core/sections.js';
+
+after(stopDisplay);
+
+const SHOWN_THEMES = ['light', 'dark'];
+const NARROW = { width: 760, height: 900 };
+
+// An active student with the most lessons and a name of his own: the card has every part filled,
+// and a search for the name finds him first.
+function cardStudent(db) {
+  const count = new Map();
+  for (const l of db.lessons) count.set(l.studentId, (count.get(l.studentId) || 0) + 1);
+  const names = new Map();
+  for (const s of db.students) names.set(s.name, (names.get(s.name) || 0) + 1);
+  const fit = db.students.filter((s) => !s.archived && names.get(s.name) === 1);
+  fit.sort((a, b) => (count.get(b.id) || 0) - (count.get(a.id) || 0));
+  return fit[0];
+}
+
+// What is wrong with the screen now on show, as lines; none when it is fine.
+async function faults(page) {
+  return page.evaluate(() => {
+    const out = [];
+    const main = document.getElementById('main');
+    if (main.querySelector('.panel.failed')) out.push('the error panel: ' + main.textContent.replace(/\s+/g, ' ').trim().slice(0, 120));
+    if (!main.children.length) out.push('an empty main area');
+    const w = window.innerWidth;
+    const sw = document.documentElement.scrollWidth;
+    if (sw > w) {
+      // the innermost elements that stick out tell where to look
+      const over = [...document.body.querySelectorAll('*')].filter((el) => el.getBoundingClientRect().right > w + 0.5);
+      const leaves = over.filter((el) => !over.some((o) => o !== el && el.contains(o)));
+      const name = (el) => el.tagName.toLowerCase() + (el.className && typeof el.className === 'string' ? '.' + el.className.trim().split(/\s+/).join('.') : '');
+      const what = leaves.slice(0, 4).map((el) => `${name(el)} to ${Math.round(el.getBoundingClientRect().right)}px «${(el.textContent || '').trim().slice(0, 30)}»`);
+      out.push(`wider than the window: ${sw} > ${w}: ${what.join('; ')}`);
+    }
+    return out;
+  });
+}
+
+// Boxes inside the screen whose content is wider than they are and scrolls or is cut sideways
+// (a table in a narrow window): not wrong in itself, told for looking at. Ellipses are meant.
+function sideways(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#main *')].filter((el) => {
+    const st = getComputedStyle(el);
+    return st.overflowX !== 'visible' && st.textOverflow !== 'ellipsis' && el.scrollWidth > el.clientWidth + 1;
+  }).map((el) => `${el.tagName.toLowerCase()}.${[...el.classList].join('.')} shows ${el.clientWidth} of ${el.scrollWidth}px`));
+}
+
+test('every screen draws in both themes and at every text size, also in a narrow window', async (t) => {
+  const home = newHome();
+  // dated around today, so "Сегодня" and this week have lessons
+  const db = synthJournal('typical', 1, tutorClock(undefined, Date.now()).date);
+  const pupil = cardStudent(db);
+  seedJournal(home, JSON.stringify(db));
+  const host = await startHost(home);
+  const problems = [];
+  try {
+    const page = host.page;
+    let where = 'start';
+    page.on('pageerror', (e) => problems.push(`${where}: page error: ${e.message}`));
+    page.on('console', (m) => {
+      // the engine asks for /favicon.ico on its own; the window's icon comes from the host
+      if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location().url || '')) problems.push(`${where}: console error: ${m.text()} ${m.location().url || ''}`.trim());
+    });
+    // errors the page catches itself go to the host's log through nativeLog
+    await watchCalls(page, 'nativeLog');
+    const logged = () => page.evaluate(() => window.__watched.nativeLog.splice(0).filter((a) => a[0] === 'ERROR').map((a) => a[1]));
+
+    const look = async (label) => {
+      where = label;
+      await settled(page);
+      for (const f of await faults(page)) problems.push(`${label}: ${f}`);
+      for (const e of await logged()) problems.push(`${label}: logged error: ${e.split('\n')[0]}`);
+      for (const box of await sideways(page)) t.diagnostic(`${label}: sideways: ${box}`);
+      await screenshot(page, `tour-${label}`);
+      // the main screens and the card at the usual size: also what lies below the window
+      if (label.endsWith('-100') && /^(narrow-)?(today|schedule|students|payments|student)-/.test(label)) await below(label);
+    };
+    // a window at a time, at most four
+    const below = async (label) => {
+      for (let k = 1; k <= 4; k++) {
+        const more = await page.evaluate((n) => {
+          const y = n * (innerHeight - 80);
+          if (y >= document.documentElement.scrollHeight - innerHeight + 80) return false;
+          window.scrollTo(0, y);
+          return true;
+        }, k);
+        if (!more) break;
+        await screenshot(page, `tour-${label}-lower${k}`);
+      }
+      await page.evaluate(() => window.scrollTo(0, 0));
+    };
+    const toSection = async (id) => {
+      await page.click(`.nav-item[data-to="${id}"]`);
+      await page.waitForSelector(`.nav-item[data-to="${id}"][aria-current="page"]`);
+    };
+    // as the tutor finds a student: Ctrl+K, the name, Enter
+    const toCard = async () => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyK');
+      await page.keyboard.up('Control');
+      await page.waitForSelector('#modal-root .search-input');
+      await page.type('#modal-root .search-input', pupil.name);
+      await page.waitForFunction((n) => {
+        const first = document.querySelector('#modal-root [data-act="search-pick"]');
+        return first && first.getAttribute('aria-selected') === 'true' && first.textContent.includes(n);
+      }, {}, pupil.name);
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((n) => !document.querySelector('#modal-root').children.length
+        && document.querySelector('.nav-item[data-to="students"][aria-current="page"]')
+        && document.getElementById('main').textContent.includes(n), {}, pupil.name);
+    };
+    // the card as it opens, then each of its other tabs; back on the first one for the next round
+    const cardTour = async (prefix, suffix) => {
+      const tabs = await page.$$eval('#main [role="tab"][data-choice]', (els) => els.map((e) => e.dataset.choice));
+      const tab = (id) => `#main [role="tab"][data-choice="${id}"]`;
+      await look(`${prefix}student${tabs.length ? '-' + tabs[0] : ''}-${suffix}`);
+      for (const id of tabs.slice(1)) {
+        await page.click(tab(id));
+        await page.waitForSelector(`${tab(id)}[aria-selected="true"]`);
+        await look(`${prefix}student-${id}-${suffix}`);
+      }
+      if (tabs.length) await page.click(tab(tabs[0]));
+    };
+    // the appearance as the tutor sets it, on the "Данные" screen
+    const appearance = async (theme, size) => {
+      await page.click(`.theme-card[data-choice="${theme}"]`);
+      await page.waitForSelector(`html[data-theme="${theme}"] .theme-card[data-choice="${theme}"][aria-pressed="true"]`);
+      await page.click(`[data-act="zoom"][data-choice="${size}"]`);
+      await page.waitForSelector(`[data-act="zoom"][data-choice="${size}"][aria-pressed="true"]`);
+    };
+
+    const sections = await page.$$eval('.nav-item[data-to]', (els) => els.map((e) => e.dataset.to));
+    assert.deepEqual(sections, SECTIONS.map((s) => s.id));
+    for (const theme of SHOWN_THEMES) {
+      for (const { size } of ZOOMS) {
+        await toSection('data');
+        await appearance(theme, size);
+        for (const id of sections) {
+          await toSection(id);
+          await look(`${id}-${theme}-${size}`);
+        }
+        await toCard();
+        await cardTour('', `${theme}-${size}`);
+      }
+    }
+
+    // narrow: the bottom bar with the main sections; the appearance through "Ещё" › "Данные"
+    await page.setViewport(NARROW);
+    const main = SECTIONS.filter((s) => s.main).map((s) => s.id);
+    for (const theme of SHOWN_THEMES) {
+      for (const { size } of ZOOMS) {
+        await page.click('[data-act="more"]');
+        await page.click('#modal-root [data-act="sheet-go"][data-to="data"]');
+        await page.waitForSelector('.nav-more .nav-item.active');
+        await appearance(theme, size);
+        for (const id of main) {
+          await toSection(id);
+          await look(`narrow-${id}-${theme}-${size}`);
+        }
+        await toCard();
+        await cardTour('narrow-', `${theme}-${size}`);
+      }
+    }
+  } finally {
+    await stopHost(host);
+  }
+  assert.deepEqual(problems, []);
+});

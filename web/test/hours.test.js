@@ -127,7 +127,41 @@ test('overlapping blocks share the column side by side; blocks that only follow 
     // a 10-minute lesson is drawn 24 px high: it reaches into the next one at 10:15 on screen
     ['short ones overlap as drawn', [box('10:00', 10), box('10:15', 30)], [[0, 2], [1, 2]]],
   ];
-  for (const [name, boxes, want] of cases) assert.deepEqual(lanes(boxes).map((x) => [x.lane, x.lanes]), want, name);
+  for (const [name, boxes, want] of cases) {
+    const { sides, more } = lanes(boxes);
+    assert.deepEqual(sides.map((x) => [x.lane, x.lanes]), want, name);
+    assert.deepEqual(more, [], `${name}: no lanes are left out without a cap`);
+  }
+});
+
+test('lanes past the cap wait behind "+N" chips at their own time; every lesson is either drawn or in a chip', () => {
+  const box = (time, dur = 60) => blockBox(time, dur, [10, 21]);
+  // [name, boxes, cap, drawn [index, lane, lanes, crowded], chips [top, indexes]]
+  const cases = [
+    ['two at once, one lane: the second behind a chip beside the first', [box('18:00'), box('18:00')], 1,
+      [[0, 0, 1, true]], [[416, [1]]]],
+    ['two at once, two lanes: both drawn, no chip', [box('18:00'), box('18:00')], 2,
+      [[0, 0, 2, false], [1, 1, 2, false]], []],
+    ['three at once, two lanes: "+1"', [box('17:00'), box('17:00'), box('17:00')], 2,
+      [[0, 0, 2, true], [1, 1, 2, true]], [[364, [2]]]],
+    ['three at once, one lane: one "+2"', [box('17:00'), box('17:00'), box('17:00')], 1,
+      [[0, 0, 1, true]], [[364, [1, 2]]]],
+    ['a chain, one lane: the first lane goes on, each left-out lesson gets a chip at its time',
+      [box('10:00'), box('10:30'), box('11:00'), box('11:30')], 1,
+      [[0, 0, 1, true], [2, 0, 1, true]], [[26, [1]], [78, [3]]]],
+    ['left-out lessons closer than a chip\'s height share one', [box('13:00'), box('13:00', 120), box('13:15'), box('14:30')], 1,
+      [[0, 0, 1, true], [3, 0, 1, true]], [[156, [1, 2]]]],
+    ['a lesson after the crowd stands alone and full width', [box('12:00'), box('12:00'), box('15:00')], 1,
+      [[0, 0, 1, true], [2, 0, 1, false]], [[104, [1]]]],
+  ];
+  for (const [name, boxes, cap, drawn, chips] of cases) {
+    const { sides, more } = lanes(boxes, cap);
+    const shown = sides.map((x, i) => [i, x.lane, x.lanes, x.crowded]).filter(([, lane]) => lane < cap);
+    assert.deepEqual(shown, drawn, name);
+    assert.deepEqual(more.map((m) => [m.top, m.items]), chips, name);
+    const all = [...shown.map(([i]) => i), ...more.flatMap((m) => m.items)].sort();
+    assert.deepEqual(all, boxes.map((_, i) => i), `${name}: each lesson once`);
+  }
 });
 
 test('the half hour under the pointer is taken at the hour height actually drawn', () => {

@@ -26,8 +26,11 @@ function lessons() {
     l('g-a', 'st2', wk(2), '15:00', 90, { gid: 'gr1' }),
     l('g-b', 'st3', wk(2), '15:00', 90, { gid: 'gr1' }),
     l('late', 'st3', wk(3), '23:00', 60), // ends at 24:00, the grid not past it
-    l('clash-a', 'st1', wk(5), '18:00', 60), // two at once: side by side, both within reach
+    l('pair-a', 'st1', wk(3), '12:00', 60), // two at once: the second behind "+1", which opens it
+    l('pair-b', 'st2', wk(3), '12:00', 60),
+    l('clash-a', 'st1', wk(5), '18:00', 60), // three at once: one block readable, the others behind "+2"
     l('clash-b', 'st2', wk(5), '18:00', 60),
+    l('clash-c', 'st3', wk(5), '18:15', 60),
   ];
 }
 
@@ -40,7 +43,7 @@ const gridInfo = (page) => page.$eval('.wg-scroll', (box) => {
     first,
     last,
     hourPx: body.height / (last - first),
-    labels: [...box.querySelectorAll('.wg-hours span')].map((s) => s.textContent),
+    labels: [...box.querySelectorAll('.wg-hours span:not(.wg-now-time)')].map((s) => s.textContent),
     scrollTop: box.scrollTop,
     maxScroll: box.scrollHeight - box.clientHeight,
   };
@@ -69,6 +72,92 @@ async function pressEmpty(page, date, h, m) {
   await page.keyboard.press('Escape');
   await settled(page);
   return got;
+}
+
+// Lessons at the same time: the one drawn is wide enough to read, the rest wait behind "+2".
+async function clashReadable(page) {
+  const got = await page.$eval(`#day-${wk(5)}`, (col) => {
+    const more = col.querySelector('.wg-more');
+    return {
+      col: col.getBoundingClientRect().width,
+      blocks: [...col.querySelectorAll('.wg-block')].map((b) => ({ id: b.dataset.lesson, width: b.getBoundingClientRect().width })),
+      more: more && { text: more.textContent, lessons: more.dataset.lessons, title: more.title, right: more.getBoundingClientRect().left },
+      blockRight: Math.max(...[...col.querySelectorAll('.wg-block')].map((b) => b.getBoundingClientRect().right)),
+    };
+  });
+  assert.deepEqual(got.blocks.map((b) => b.id), ['clash-a']);
+  assert.ok(got.blocks[0].width >= got.col * 0.65, `the block is ${got.blocks[0].width} px wide in ${got.col}`);
+  assert.deepEqual([got.more.text, got.more.lessons], ['+2', 'clash-b clash-c']);
+  assert.ok(got.more.right >= got.blockRight, 'the chip stands beside the block, not over it');
+  assert.match(got.more.title, /^Борис Ким · Английский · 18:00–19:00 · \S.*\nВера Смирнова · Английский · 18:15–19:15 · /);
+}
+
+// Every lesson behind "+2" opens its own dialog, by a press and by Enter.
+async function clashReachable(page, shot) {
+  for (const [id, key] of [['clash-b', false], ['clash-c', true]]) {
+    await page.$eval(`#day-${wk(5)} .wg-more`, (el) => el.scrollIntoView({ block: 'center' }));
+    await page.click(`#day-${wk(5)} .wg-more`);
+    await settled(page);
+    assert.deepEqual(await page.$$eval('#modal-root .wg-more-list [data-act="lesson-open"]', (els) => els.map((e) => e.dataset.lesson)), ['clash-b', 'clash-c']);
+    assert.match(await dialogText(page), /: ещё 2 урока/);
+    if (!key) await screenshot(page, shot);
+    if (key) {
+      await page.focus(`#modal-root [data-lesson="${id}"]`);
+      await page.keyboard.press('Enter');
+    } else {
+      await page.click(`#modal-root [data-lesson="${id}"]`);
+    }
+    await settled(page);
+    assert.ok(await page.$(`#modal-root [data-act="lesson-save"][data-lesson="${id}"]`), `the dialog of ${id}`);
+    await page.keyboard.press('Escape');
+    await settled(page);
+  }
+}
+
+// One lesson with no room: its "+1" opens it at once, by a press and by Enter, and names it.
+async function pairReachable(page) {
+  const chip = `#day-${wk(3)} .wg-more`;
+  assert.deepEqual(await page.$$eval(`#day-${wk(3)} .wg-block`, (els) => els.map((e) => e.dataset.lesson)).then((ids) => ids.filter((id) => id.startsWith('pair'))), ['pair-a']);
+  const about = await page.$eval(chip, (el) => ({
+    text: el.firstChild.textContent, aside: el.querySelector('.wg-aside').getBoundingClientRect().width, name: el.textContent.replace(/\s+/g, ' ').trim(), title: el.title,
+  }));
+  assert.deepEqual([about.text, about.aside <= 1], ['+1', true], 'only "+1" is seen');
+  assert.equal(about.name, '+1 Борис Ким 12:00–13:00');
+  assert.match(about.title, /^Борис Ким · Английский · 12:00–13:00 · /);
+  for (const key of [false, true]) {
+    await page.$eval(chip, (el) => el.scrollIntoView({ block: 'center' }));
+    if (key) {
+      await page.focus(chip);
+      await page.keyboard.press('Enter');
+    } else {
+      await page.click(chip);
+    }
+    await settled(page);
+    assert.ok(await page.$('#modal-root [data-act="lesson-save"][data-lesson="pair-b"]'), 'the dialog of the lesson behind "+1"');
+    await page.keyboard.press('Escape');
+    await settled(page);
+  }
+}
+
+// The time of the line of now stands in the hour column and covers no lesson.
+async function nowTimeClear(page, shown) {
+  const got = await page.$$eval('.wg-now-time', (els) => els.map((el) => {
+    const r = el.getBoundingClientRect();
+    const over = [...document.querySelectorAll('.wg-block, .wg-more')].filter((b) => {
+      const o = b.getBoundingClientRect();
+      return o.left < r.right && r.left < o.right && o.top < r.bottom && r.top < o.bottom;
+    });
+    return { inHours: Boolean(el.closest('.wg-hours')), over: over.length, text: el.textContent };
+  }));
+  assert.equal(got.length, shown ? 1 : 0);
+  for (const t of got) assert.deepEqual([t.inHours, t.over, /^\d\d:\d\d$/.test(t.text)], [true, 0, true]);
+}
+
+// The head buttons wrap as two groups: "+ Урок" never stands alone on a row.
+async function headRows(page) {
+  const tops = await page.$$eval('.screen-acts .btn', (els) => els.map((e) => Math.round(e.getBoundingClientRect().top)));
+  const last = tops.at(-1);
+  assert.ok(tops.filter((t) => t === last).length > 1, `the rows of the buttons: ${tops}`);
 }
 
 test('the week grid: blocks in place, an empty place plans at the half hour, blocks open their lessons, print and narrow list', async () => {
@@ -113,20 +202,14 @@ test('the week grid: blocks in place, an empty place plans at the half hour, blo
     const shortPast = wk(1) < day(0) || (wk(1) === day(0) && hourNow >= 11);
     assert.equal(await page.$eval('.wg-block[data-lesson="short"]', (el) => el.title), `Борис Ким · Английский · 10:30–11:00 · ${shortPast ? 'отметить' : 'запланирован'}`);
 
-    const clash = await page.$$eval('.wg-block[data-lesson^="clash"]', (els) => els.map((e) => {
-      const r = e.getBoundingClientRect();
-      return { left: r.left, right: r.right, col: e.closest('.wg-col').getBoundingClientRect().width };
-    }));
-    assert.ok(clash[0].right <= clash[1].left && clash.every((c) => c.right - c.left < c.col / 2), JSON.stringify(clash));
-    await page.click('.wg-block[data-lesson="clash-b"]');
-    await settled(page);
-    assert.ok(await page.$('#modal-root [data-act="lesson-save"][data-lesson="clash-b"]'), 'the lesson underneath is reachable');
-    await page.keyboard.press('Escape');
-    await settled(page);
+    await clashReadable(page);
+    await clashReachable(page, 'schedule-grid-more-light');
+    await pairReachable(page);
 
-    // the line of now stands in today's column only
+    // the line of now stands in today's column only, its time in the hour column over no block
     const nowLines = await page.$$eval('.wg-now', (els) => els.map((e) => e.closest('.wg-col').id));
     assert.deepEqual(nowLines, hourNow >= g.first ? [`day-${day(0)}`] : []);
+    await nowTimeClear(page, hourNow >= g.first);
 
     // an empty place: the half hour under the pointer, rounded down
     assert.deepEqual(await pressEmpty(page, wk(4), 13, 30), [wk(4), '13:30']);
@@ -176,7 +259,7 @@ test('the week grid: blocks in place, an empty place plans at the half hour, blo
     }, 'the printed week');
     const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
     assert.match(text, /Расписание на неделю/);
-    assert.match(text, /6 уроков · Ирина Павловна Соколова · \+7 900/);
+    assert.match(text, /9 уроков · Ирина Павловна Соколова · \+7 900/);
     assert.match(text, /Группа «Английский 7А» \(2 чел\.\)/);
     assert.match(text, /23:00–23:59\s+Вера Смирнова/);
     assert.equal(text.match(/выходной/g).length, 2);
@@ -199,6 +282,17 @@ test('the week grid: blocks in place, an empty place plans at the half hour, blo
     assert.ok(Math.abs(bigShort.top - (10.5 - big.first) * big.hourPx) < 1 && !bigShort.label);
     assert.deepEqual(await pressEmpty(page, wk(4), 13, 30), [wk(4), '13:30']);
     assert.deepEqual(await pressEmpty(page, wk(6), 20, 0), [wk(6), '20:00']);
+    await clashReadable(page);
+    await clashReachable(page, 'schedule-grid-more-dark-130');
+    await nowTimeClear(page, hourNow >= big.first);
+    await headRows(page);
+    // a window just wide enough for the grid: the head breaks between its groups
+    await page.setViewport({ width: 900, height: 860 });
+    await settled(page);
+    await headRows(page);
+    await screenshot(page, 'schedule-grid-dark-130-900');
+    await page.setViewport({ width: 1280, height: 860 });
+    await settled(page);
     await page.click('.nav-item[data-to="data"]');
     await page.click('.segmented [data-choice="100"]');
     await page.click('.nav-item[data-to="schedule"]');
@@ -219,6 +313,9 @@ test('the week grid: blocks in place, an empty place plans at the half hour, blo
     assert.ok(seen.top >= -1 && seen.top < seen.h / 2, `today's section is at ${seen.top}`);
     if (day(0) !== wk(0)) assert.ok(seen.y > 0, 'the list was scrolled');
     await screenshot(page, 'schedule-list-dark');
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await headRows(page);
+    await screenshot(page, 'schedule-list-head-dark');
     await page.setViewport({ width: 1280, height: 860 });
     await page.waitForSelector('.wg-scroll');
   } finally {

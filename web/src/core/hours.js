@@ -96,15 +96,25 @@ export function blockBox(time, dur, [first, last]) {
   return { top, height, label: height >= LABEL_PX };
 }
 
-// Blocks that overlap in a column stand side by side, or the one drawn last would hide the other:
-// for each box ({top, height}, in any order) its lane and the number of lanes of its cluster.
-export function lanes(boxes) {
-  const out = boxes.map(() => ({ lane: 0, lanes: 1 }));
+// Blocks that overlap in a column stand side by side, at most `cap` of them: narrower slivers
+// cannot be read. The rest wait behind a "+N" chip at the column's side, at their own time.
+// boxes: {top, height} in any order. sides[i]: {lane, lanes, crowded} (lane >= cap: behind a chip;
+// crowded: its cluster has a chip, so its blocks leave room for it); more: [{top, items}] by top.
+export function lanes(boxes, cap = Infinity) {
+  const sides = boxes.map(() => ({ lane: 0, lanes: 1, crowded: false }));
+  const more = [];
   const order = boxes.map((_, i) => i).sort((a, b) => boxes[a].top - boxes[b].top);
   let cluster = [];
   let ends = []; // the bottom of each lane of the cluster
   const close = () => {
-    for (const i of cluster) out[i].lanes = ends.length;
+    const hidden = cluster.filter((i) => sides[i].lane >= cap);
+    for (const i of cluster) Object.assign(sides[i], { lanes: Math.min(ends.length, cap), crowded: hidden.length > 0 });
+    for (const i of hidden) {
+      const last = more.at(-1);
+      // chips are as high as the smallest block: one that would cover the last joins it
+      if (last && boxes[i].top < last.top + MIN_BLOCK_PX) last.items.push(i);
+      else more.push({ top: boxes[i].top, items: [i] });
+    }
   };
   for (const i of order) {
     const { top, height } = boxes[i];
@@ -116,11 +126,11 @@ export function lanes(boxes) {
     let lane = ends.findIndex((bottom) => bottom <= top);
     if (lane < 0) lane = ends.push(0) - 1;
     ends[lane] = top + height;
-    out[i].lane = lane;
+    sides[i].lane = lane;
     cluster.push(i);
   }
   close();
-  return out;
+  return { sides, more };
 }
 
 // Where the line of the current time stands in the column, or null outside the shown hours.

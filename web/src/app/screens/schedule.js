@@ -20,6 +20,7 @@ import { clockNow } from '../tutor-time.js';
 import { printHtml, printHead } from '../print.js';
 import { screen } from './registry.js';
 import { newLessonModal } from '../new-lesson-dialog.js';
+import { modal } from '../ui/modal.js';
 import '../ics-export.js';
 
 // The same edge as the style sheet's narrow layout.
@@ -57,28 +58,54 @@ function about(l, clock) {
 
 // ---- the wide window: the hour grid ----
 
-// side: {lane, lanes} of the block among those it overlaps.
+const tip = (l, a) => [a.name, a.subject, timeRange(l), a.label].filter(Boolean).join(' · ');
+
+// The page is at most 76rem wide, a day column under 10rem: two lessons side by side in it could
+// not be read. Overlapping lessons get one lane, the others a "+N" in a strip at the side.
+const LANES = 1;
+const STRIP = '1.25rem';
+
+// side: {lane, lanes, crowded} of the block among those it overlaps.
 function block(l, box, side, clock) {
   const a = about(l, clock);
   const short = a.group ? `👥 ${a.name}` : a.name.split(/\s+/).slice(0, 2).join(' ');
   const time = timeRange(l) + (a.several ? ` · ${a.subject}` : '');
-  return html`<button type="button" class="week-entry wg-block tone-${a.tone}${a.group ? ' is-group' : ''}${box.height < 30 ? ' is-tiny' : ''}"
-      data-act="lesson-open" data-lesson="${l.id}" title="${[a.name, a.subject, timeRange(l), a.label].filter(Boolean).join(' · ')}"
-      style="top:${rem(box.top)};height:${rem(box.height)};border-left-color:${a.color}${side.lanes > 1 ? `;left:calc(${side.lane} * 100% / ${side.lanes} + 0.125rem);right:auto;width:calc(100% / ${side.lanes} - 0.25rem)` : ''}">
+  const room = side.crowded ? `(100% - ${STRIP})` : '100%';
+  const place = side.lanes > 1 || side.crowded
+    ? `;left:calc(${side.lane} * ${room} / ${side.lanes} + 0.125rem);right:auto;width:calc(${room} / ${side.lanes} - 0.25rem)`
+    : '';
+  return html`<button type="button" class="week-entry wg-block tone-${a.tone}${a.group ? ' is-group' : ''}${box.height < 30 ? ' is-tiny' : ''}${side.crowded ? ' is-crowded' : ''}"
+      data-act="lesson-open" data-lesson="${l.id}" title="${tip(l, a)}"
+      style="top:${rem(box.top)};height:${rem(box.height)};border-left-color:${a.color}${place}">
     <span class="week-name">${short}</span><span class="week-time">${time}</span>
     ${box.label ? html`<span class="wg-label">${a.label}</span>` : ''}
   </button>`;
 }
 
-function column(date, entries, range, clock, nowMin) {
+// Lessons with no room beside the others wait behind a chip at their time: "+1" opens its lesson
+// (its name and time are there for screen readers), "+N" a list of them.
+function chip(list, top, clock) {
+  const n = list.length;
+  const style = `top:${rem(top)}`;
+  if (n === 1) {
+    const [l] = list;
+    const a = about(l, clock);
+    return html`<button type="button" class="week-entry wg-more${a.group ? ' is-group' : ''}" data-act="lesson-open" data-lesson="${l.id}"
+        title="${tip(l, a)}" style="${style}">+1<span class="wg-aside"> <span class="week-name">${a.name}</span> <span class="week-time">${timeRange(l)}</span></span></button>`;
+  }
+  return html`<button type="button" class="wg-more" data-act="grid-more" data-lessons="${list.map((l) => l.id).join(' ')}"
+      aria-label="Ещё ${n} ${lw(n)}" title="${list.map((l) => tip(l, about(l, clock))).join('\n')}" style="${style}">+${n}</button>`;
+}
+
+function column(date, entries, range, clock, top) {
   const today = date === S.today;
-  const top = today && nowMin != null ? nowTop(nowMin, range) : null;
   const mine = entries.filter((l) => l.date === date);
   const boxes = mine.map((l) => blockBox(l.time, l.dur, range));
-  const sides = lanes(boxes);
+  const { sides, more } = lanes(boxes, LANES);
   return html`<div class="week-day wg-col${today ? ' today' : ''}" id="day-${date}" data-act="grid-new" data-date="${date}">
-    ${mine.map((l, i) => block(l, boxes[i], sides[i], clock))}
-    ${top == null ? '' : html`<div class="wg-now" style="top:${rem(top)}"><span>${clock.time}</span></div>`}
+    ${mine.map((l, i) => (sides[i].lane < LANES ? block(l, boxes[i], sides[i], clock) : ''))}
+    ${more.map((m) => chip(m.items.map((i) => mine[i]), m.top, clock))}
+    ${today && top != null ? html`<div class="wg-now" style="top:${rem(top)}"></div>` : ''}
   </div>`;
 }
 
@@ -87,6 +114,8 @@ function grid(days, entries, clock, current, key) {
   const range = gridHours(workHours(S.db, S.today), entries, nowMin, S.wholeDay);
   const [first, last] = range;
   const hours = Array.from({ length: last - first }, (_, i) => first + i);
+  // the time of the line stands in the hour column, where it covers no lesson
+  const top = nowMin == null ? null : nowTop(nowMin, range);
   const shown = S.wholeDay ? '' : ` Показано рабочее время ${pad(first)}:00–${pad(last)}:00.`;
   return html`<div class="week-grid"><div class="wg-scroll" data-key="${key}" data-first="${first}" data-last="${last}" data-open="${openingHour(range, nowMin)}">
       <div class="wg-head">
@@ -96,8 +125,10 @@ function grid(days, entries, clock, current, key) {
           ${d === S.today ? html`<span class="wg-today">сегодня</span>` : ''}</div>`)}
       </div>
       <div class="wg-body" style="height:${rem((last - first) * HOUR_PX)};--hour:${rem(HOUR_PX)}">
-        <div class="wg-hours">${hours.map((h, i) => html`<span style="top:${rem(i * HOUR_PX)}">${pad(h)}:00</span>`)}</div>
-        ${days.map((d) => column(d, entries, range, clock, nowMin))}
+        <div class="wg-hours">${hours.map((h, i) => html`<span style="top:${rem(i * HOUR_PX)}">${pad(h)}:00</span>`)}
+          ${top == null ? '' : html`<span class="wg-now-time" style="top:${rem(top)}">${clock.time}</span>`}</div>
+        ${days.map((d) => column(d, entries, range, clock, top))}
+        ${top == null ? '' : html`<div class="wg-now-rule" style="top:${rem(top)}"></div>`}
       </div>
     </div></div>
     <p class="hint wg-note">Нажмите на пустое место, чтобы поставить урок, или на урок — отметить, перенести или удалить.${shown}</p>`;
@@ -145,15 +176,17 @@ function draw() {
   const [d1, m1] = [Number(start.slice(8)), MON[Number(start.slice(5, 7)) - 1]];
   const [d2, m2] = [Number(end.slice(8)), MON[Number(end.slice(5, 7)) - 1]];
   const subtitle = `${d1} ${m1} — ${d2} ${m2} · ${entries.length} ${lw(entries.length)} · ${rub(weekIncome(S.db, start))}`;
-  const actions = html`
-    <button type="button" class="btn" data-act="week" data-step="-7" aria-label="Предыдущая неделя">←</button>
-    <button type="button" class="btn" data-act="week" data-step="0">${current ? 'Эта неделя' : 'К этой неделе'}</button>
-    <button type="button" class="btn" data-act="week" data-step="7" aria-label="Следующая неделя">→</button>
-    ${wide ? html`
+  // groups that wrap as wholes: a narrow row breaks between them, never before "+ Урок" alone
+  const add = html`<button type="button" class="btn primary" data-act="lesson-new">+ Урок</button>`;
+  const tools = wide ? html`
       <button type="button" class="btn" data-act="week-whole">${S.wholeDay ? 'Только рабочее время' : 'Весь день'}</button>
       <button type="button" class="btn" data-act="ics-open">${icon('download')}В календарь</button>
-      <button type="button" class="btn" data-act="week-print">Печать</button>` : ''}
-    <button type="button" class="btn primary" data-act="lesson-new">+ Урок</button>`;
+      <span class="wg-acts"><button type="button" class="btn" data-act="week-print">Печать</button>${add}</span>` : add;
+  const actions = html`<span class="wg-acts">
+      <button type="button" class="btn wg-step" data-act="week" data-step="-7" aria-label="Предыдущая неделя" title="Предыдущая неделя">←</button>
+      <button type="button" class="btn" data-act="week" data-step="0">${current ? 'Эта неделя' : 'К этой неделе'}</button>
+      <button type="button" class="btn wg-step" data-act="week" data-step="7" aria-label="Следующая неделя" title="Следующая неделя">→</button>
+    </span><span class="wg-acts">${tools}</span>`;
   const legend = html`<ul class="wg-legend" aria-label="Цвета уроков">${LEGEND.map(([tone, text]) => html`
     <li><span class="wg-swatch tone-${tone}"></span>${text}</li>`)}</ul>`;
   const days = Array.from({ length: 7 }, (_, i) => addDays(start, i));
@@ -213,6 +246,16 @@ onClick('week-print', () => {
       <tbody>${p.rows.map((r) => html`<tr${r[0] ? html` class="first"` : ''}>${r.map((c) => html`<td>${c}</td>`)}</tr>`)}</tbody>
     </table>
   </article>`);
+});
+
+// The lessons behind a "+N": each opens its own dialog, as its block would.
+onClick('grid-more', (el) => {
+  const clock = clockNow();
+  const list = el.dataset.lessons.split(' ').map((id) => S.db.lessons.find((l) => l.id === id)).filter(Boolean);
+  if (!list.length) return;
+  modal(html`<h2>${dayHead(list[0].date)}: ещё ${list.length} ${lw(list.length)}</h2>
+    <ul class="week-list wg-more-list">${list.map((l) => entry(l, clock))}</ul>
+    <div class="dialog-acts"><button type="button" class="btn" data-act="close">Закрыть</button></div>`);
 });
 
 onClick('lesson-new', () => newLessonModal());

@@ -72,8 +72,7 @@ test('every screen draws in both themes and at every text size, also in a narrow
     let where = 'start';
     page.on('pageerror', (e) => problems.push(`${where}: page error: ${e.message}`));
     page.on('console', (m) => {
-      // the engine asks for /favicon.ico on its own; the window's icon comes from the host
-      if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location().url || '')) problems.push(`${where}: console error: ${m.text()} ${m.location().url || ''}`.trim());
+      if (m.type() === 'error') problems.push(`${where}: console error: ${m.text()} ${m.location().url || ''}`.trim());
     });
     // errors the page catches itself go to the host's log through nativeLog
     await watchCalls(page, 'nativeLog');

@@ -51,8 +51,21 @@ export function render() {
   }
 }
 
+// On another screen the focus would stay on a button of the one left (a dialog gives it back
+// there); the new screen's heading takes it instead, as a screen reader expects.
+function focusHeading() {
+  const h = byId('main').querySelector('h1');
+  if (h) {
+    h.tabIndex = -1;
+    h.focus({ preventScroll: true });
+  } else if (document.activeElement instanceof HTMLElement) {
+    document.activeElement.blur();
+  }
+}
+
 // Keeps the section on this device; a sub-screen is kept as its section.
 export function go(view, studentId, tab) {
+  const moved = view !== S.view || (studentId && studentId !== S.openStudent);
   S.view = view;
   if (studentId) S.openStudent = studentId;
   if (tab) {
@@ -61,6 +74,7 @@ export function go(view, studentId, tab) {
   }
   deviceSet('view', sectionOf(view));
   render();
+  if (moved) focusHeading();
   window.scrollTo(0, 0);
 }
 

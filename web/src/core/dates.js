@@ -56,6 +56,12 @@ export function fmtDate(date) {
   return `${d} ${MON[m]}`;
 }
 
+// "5 марта" within today's year, else "30 декабря 2025": a date of another year must not read as
+// one of this year.
+export function shortDate(date, today) {
+  return date.slice(0, 4) === today.slice(0, 4) ? fmtDate(date) : `${fmtDate(date)} ${date.slice(0, 4)}`;
+}
+
 // "5 марта 2025 г."
 export function fullDate(date) {
   return `${fmtDate(date)} ${date.slice(0, 4)} г.`;

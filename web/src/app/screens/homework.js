@@ -3,7 +3,7 @@
 import { S } from '../state.js';
 import { html } from '../../core/html.js';
 import { stu } from '../../core/lookups.js';
-import { fmtDate } from '../../core/dates.js';
+import { shortDate } from '../../core/dates.js';
 import { HW_FILTERS, hwBadge, hwCounts, hwList, markSubmitted } from '../../core/homework.js';
 import { header } from '../ui/header.js';
 import { avatar } from '../ui/chips.js';
@@ -19,7 +19,7 @@ function row(h) {
   const badge = hwBadge(h, S.today);
   const answer = h.answer;
   const answerFiles = answer && Array.isArray(answer.files) ? answer.files.length : 0;
-  let meta = `${s.name} · срок ${fmtDate(h.due)}`;
+  let meta = `${s.name} · срок ${shortDate(h.due, S.today)}`;
   if (h.files && h.files.length) meta += ` · 📎 ${h.files.length}`;
   if (answerFiles) meta += ` · ответ: файлов ${answerFiles}`;
   return html`<li class="hw-row" data-hw="${h.id}">

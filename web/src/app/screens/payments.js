@@ -17,6 +17,7 @@ import { onClick } from '../acts.js';
 import { change } from '../persist.js';
 import { nat, errText } from '../nat.js';
 import { render } from '../render.js';
+import { fitTables } from '../ui/fit-table.js';
 import { screen } from './registry.js';
 import '../payment-dialog.js';
 import '../receipt-print.js';
@@ -64,14 +65,14 @@ function lists() {
 
 function table(list) {
   if (!list.length) return html`<p class="muted">В этом месяце оплат нет.</p>`;
-  return html`<div class="table-wrap"><table class="hist pay-table">
+  return html`<div class="table-wrap"><table class="hist pay-table fit">
     <thead><tr><th>Дата</th><th>Ученик</th><th>Способ</th><th class="num">Уроков</th><th class="num">Сумма</th><th></th></tr></thead>
     <tbody>${list.map((p) => html`<tr>
       <td class="when">${fmtDate(p.date)}</td>
-      <td>${stu(S.db, p.studentId).name}${p.note ? html`<div class="meta">${p.note}</div>` : ''}</td>
-      <td>${p.method}</td>
-      <td class="num">${nb(p.lessons)}</td>
-      <td class="num">${rub(p.amount)}</td>
+      <td class="who">${stu(S.db, p.studentId).name}${p.note ? html`<div class="meta">${p.note}</div>` : ''}</td>
+      <td class="how">${p.method}</td>
+      <td class="num count">${nb(p.lessons)}</td>
+      <td class="num sum">${rub(p.amount)}</td>
       <td class="act"><button type="button" class="btn sm" data-act="receipt" data-payment="${p.id}">Квитанция</button>
         <button type="button" class="btn sm ghost danger-text" data-act="pay-delete" data-payment="${p.id}">Удалить</button></td>
     </tr>`)}</tbody></table></div>`;
@@ -97,7 +98,7 @@ function draw() {
     </div>`;
 }
 
-screen('payments', { draw });
+screen('payments', { draw, after: fitTables });
 
 onClick('pay-month', (el) => {
   const step = Number(el.dataset.step);

@@ -4,7 +4,7 @@
 import { S } from '../state.js';
 import { html } from '../../core/html.js';
 import { stu } from '../../core/lookups.js';
-import { fmtDate } from '../../core/dates.js';
+import { fmtDate, shortDate } from '../../core/dates.js';
 import { nb, lw, rub } from '../../core/words.js';
 import { hwBadge } from '../../core/homework.js';
 import { studentPayments } from '../../core/payments.js';
@@ -15,6 +15,7 @@ import {
 import { header } from '../ui/header.js';
 import { onClick } from '../acts.js';
 import { render } from '../render.js';
+import { fitTables } from '../ui/fit-table.js';
 import { clockNow } from '../tutor-time.js';
 import { screen } from './registry.js';
 import { materialsPanel } from '../materials.js';
@@ -88,16 +89,16 @@ function progressTab(s) {
 function paymentsTab(s) {
   const { list, total } = studentPayments(S.db, s.id);
   if (!list.length) return html`<section class="panel"><h2>Оплаты</h2><p class="muted">Оплат ещё не было.</p></section>`;
+  // the note goes under the method: a column of its own, mostly empty, would push the buttons out
   return html`<section class="panel">
     <h2>Оплаты <span class="chip tone-green">${rub(total)}</span></h2>
-    <div class="table-wrap"><table class="hist card-pays">
-      <thead><tr><th>Дата</th><th class="num">Уроков</th><th>Способ</th><th>Комментарий</th><th class="num">Сумма</th><th></th></tr></thead>
+    <div class="table-wrap"><table class="hist card-pays fit">
+      <thead><tr><th>Дата</th><th class="num">Уроков</th><th>Способ</th><th class="num">Сумма</th><th></th></tr></thead>
       <tbody>${list.map((p) => html`<tr>
         <td class="when">${fmtDate(p.date)} ${p.date.slice(0, 4)}</td>
-        <td class="num">${nb(p.lessons)} ${lw(p.lessons)}</td>
-        <td>${p.method}</td>
-        <td class="meta">${p.note}</td>
-        <td class="num">${rub(p.amount)}</td>
+        <td class="num count">${nb(p.lessons)} ${lw(p.lessons)}</td>
+        <td class="how">${p.method} ${p.note ? html`<div class="meta">${p.note}</div>` : ''}</td>
+        <td class="num sum">${rub(p.amount)}</td>
         <td class="act"><button type="button" class="btn sm" data-act="receipt" data-payment="${p.id}">Квитанция</button></td>
       </tr>`)}</tbody>
     </table></div>
@@ -113,7 +114,7 @@ function homeworkTab(s) {
       ${list.length ? html`<ul class="card-list">${list.map((h) => {
         const badge = hwBadge(h, S.today);
         return html`<li class="card-row">
-          <span class="card-when"><span class="meta">срок ${fmtDate(h.due)}</span></span>
+          <span class="card-when"><span class="meta">срок ${shortDate(h.due, S.today)}</span></span>
           <span class="grow card-note">${h.title}</span>
           <span class="pill tone-${badge.tone}">${badge.text}</span>
           <button type="button" class="btn sm${h.status === 'submitted' ? ' primary' : ''}" data-act="hw-check" data-id="${h.id}">${h.status === 'checked' ? 'Изменить' : 'Проверить'}</button>
@@ -177,7 +178,7 @@ function draw() {
     </div>`;
 }
 
-screen('student', { draw });
+screen('student', { draw, after: fitTables });
 
 onClick('card-tab', (el) => {
   S.studentTab = el.dataset.choice;

@@ -6,7 +6,7 @@ import { html } from '../../core/html.js';
 import { stu, active } from '../../core/lookups.js';
 import { balance } from '../../core/balance.js';
 import { balChip as chipText, rub, firstName } from '../../core/words.js';
-import { fmtDate } from '../../core/dates.js';
+import { shortDate } from '../../core/dates.js';
 import { timeRange } from '../../core/week.js';
 import { isColor } from '../../core/formats.js';
 import { linksFor } from '../../core/lesson-links.js';
@@ -52,7 +52,7 @@ const countChip = (n) => (n ? chip(String(n), 'accent') : chip('готово', '
 function who(l, big = false) {
   const w = lessonWho(S.db, l);
   const face = w.group
-    ? html`<span class="avatar${big ? ' lg' : ''}" style="background:${isColor(w.color) ? w.color : '#5B6CC2'}" aria-hidden="true">👥</span>`
+    ? html`<span class="avatar group${big ? ' lg' : ''}" style="--g:${isColor(w.color) ? w.color : '#5B6CC2'}" aria-hidden="true">👥</span>`
     : avatar(w.s, big ? 'lg' : '');
   return { face, name: w.name, sub: w.sub };
 }
@@ -167,7 +167,7 @@ function remindCard(clock) {
     return row(avatar(s), html`<div class="td-line">${s.name}</div><div class="meta">${remindRowText(l, clock.date)}</div>`, html`
       ${phoneDigits(s.phone) ? html`<button type="button" class="btn sm" data-act="td-rem" data-lesson="${l.id}" data-via="wa">WhatsApp</button>` : ''}
       <button type="button" class="btn sm" data-act="td-rem" data-lesson="${l.id}" data-via="tg">Telegram</button>
-      <button type="button" class="btn sm ghost" data-act="td-rem" data-lesson="${l.id}" data-via="ok" title="Уже напомнили" aria-label="Уже напомнили">✓</button>`);
+      <button type="button" class="btn sm" data-act="td-rem" data-lesson="${l.id}" data-via="ok" title="Уже напомнили" aria-label="Уже напомнили">✓</button>`);
   })}</ul><p class="hint">Подключите ученика к Telegram-боту — напоминания будут уходить сами.</p>`;
   return card('Напомнить об уроке', countChip(r.total), body);
 }
@@ -193,7 +193,7 @@ function forget(clock) {
     ${overdue.map((h) => {
       const s = stu(S.db, h.studentId);
       return row(html`<span class="td-ic" aria-hidden="true">📝</span>`, html`<div class="td-line">${overdueTitle(h)}</div>
-        <div class="meta">${s.name} · срок был ${fmtDate(h.due)}</div>`,
+        <div class="meta">${s.name} · срок был ${shortDate(h.due, clock.date)}</div>`,
       html`<button type="button" class="btn sm" data-act="go" data-to="student" data-student="${s.id}">Открыть</button>`);
     })}
     ${idle.map((s) => row(avatar(s), html`<div class="td-line">${s.name}</div><div class="meta">следующий урок не назначен</div>`,
@@ -224,7 +224,7 @@ function lessonsToday(clock) {
   const body = list.length ? html`<ul class="td-list">${list.map((l) => {
     const w = who(l);
     const c = todayChip(S.db, l, clock);
-    return html`<li><button type="button" class="td-lesson" data-act="${l.gid ? 'slot-open' : 'lesson-open'}" data-lesson="${l.id}">
+    return html`<li><button type="button" class="td-lesson" data-act="${l.gid ? 'slot-open' : 'lesson-open'}" data-lesson="${l.id}" title="${[w.name, w.sub].filter(Boolean).join(' · ')}">
       <span class="td-time">${timeRange(l)}</span>${w.face}
       <span class="grow"><span class="td-line">${w.name}</span>${w.sub ? html`<span class="meta">${w.sub}</span>` : ''}</span>
       <span class="pill st-${c.tone}">${c.text}</span></button></li>`;

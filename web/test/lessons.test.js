@@ -102,6 +102,13 @@ test('unmarked lessons: planned, before today, visible, by date and time; the ne
   assert.deepEqual(unmarked(db, TODAY, 't1').map((l) => l.id), ['x1', 'x3'], 'a tutor sees his students');
   assert.equal(nextLesson(db, 'a', TODAY).id, 'today', 'earlier today still counts');
   assert.equal(nextLesson(db, 'b', TODAY), undefined);
+  // one state of the journal asked about several days: each day has its own answer
+  const days = [['2025-03-01', 'x1'], ['2025-03-02', 'x3'], ['2025-03-06', 'later'], ['2025-03-13', undefined], [TODAY, 'today']];
+  for (const [day, id] of days) assert.equal((nextLesson(db, 'a', day) || {}).id, id, day);
+  // of two at the same moment, the first in the list
+  const twin = lesson('a', { id: 'twin', date: '2025-03-12', time: '07:00' });
+  mutating(db, () => db.lessons.push(twin));
+  assert.equal(nextLesson(db, 'a', '2025-03-06').id, 'later');
 });
 
 test('school mode: a lesson belongs to its own tutor, else its group\'s, else its student\'s', () => {

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { unmarkedCount, unmarkedNow, eveningToMark, ended } from '../src/core/tomark.js';
 import { blank } from '../src/core/schema.js';
+import { mutating } from '../src/core/derived.js';
 
 const CLOCK = { date: '2025-03-05', time: '15:00' };
 
@@ -46,9 +47,10 @@ test('the three counts of lessons to mark differ as each needs', () => {
 
 test('a group slot whose first record is marked is still listed through a planned one', () => {
   const db = journal();
-  db.lessons.find((l) => l.id === 'g1').status = 'done';
+  const mark = (id, status) => mutating(db, () => { db.lessons.find((l) => l.id === id).status = status; });
+  mark('g1', 'done');
   assert.ok(unmarkedNow(db, CLOCK).some((l) => l.id === 'g2'));
-  db.lessons.find((l) => l.id === 'g2').status = 'missed';
+  mark('g2', 'missed');
   assert.ok(!unmarkedNow(db, CLOCK).some((l) => l.gid));
 });
 

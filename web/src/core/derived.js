@@ -1,5 +1,6 @@
-// Values computed from the whole journal (every balance, counters), each computed once per state of
-// the document and never served after the document has changed.
+// Values computed from the whole journal (every balance, counters, the indexes behind look-ups by id,
+// slot and day), each computed once per state of the document and never served after the document
+// has changed.
 //
 // A state is the document object itself (a restored copy, an undo or another device's journal is a
 // new object, so nothing carries over) until touch() says it changed. The page calls
@@ -35,12 +36,23 @@ export function mutating(db, change) {
   }
 }
 
-// compute(db) once per state of db; name tells apart the values of one document.
-export function derive(db, name, compute) {
-  const st = stateOf(db);
-  if (st.busy) return compute(db);
-  if (st.values.has(name)) return st.values.get(name);
+function keep(st, db, name, compute) {
+  const have = st.values.get(name);
+  if (have !== undefined || st.values.has(name)) return have;
   const value = compute(db);
   st.values.set(name, value);
   return value;
+}
+
+// compute(db) once per state of db; name tells apart the values of one document.
+export function derive(db, name, compute) {
+  const st = stateOf(db);
+  return st.busy ? compute(db) : keep(st, db, name, compute);
+}
+
+// As derive, but nothing (undefined) while a change is under way: an index built for one look-up
+// and thrown away would cost more than searching the document once, so the caller searches.
+export function kept(db, name, compute) {
+  const st = stateOf(db);
+  return st.busy ? undefined : keep(st, db, name, compute);
 }

@@ -5,6 +5,7 @@ import { subjOf } from './prices.js';
 import { balance } from './balance.js';
 import { balText } from './words.js';
 import { wallToUtc } from './zones.js';
+import { kept } from './derived.js';
 
 export const DURS = Object.freeze([30, 45, 60, 90, 120]);
 export const UNIT_CHOICES = Object.freeze([0.5, 0.75, 1, 1.25, 1.5, 2]);
@@ -79,17 +80,50 @@ export function unmarked(db, today, tutor) {
   return db.lessons.filter((l) => l.status === 'planned' && l.date < today && visible(db, l, tutor)).sort(byStart);
 }
 
+// Whether l is a planned lesson dated today or later that starts before best (the first of equals
+// stays).
+const sooner = (l, best, today) => l.status === 'planned' && l.date >= today && (!best || byStart(l, best) < 0);
+
+// student id → his earliest planned lesson dated today or later, in one pass for the whole list
+// of students.
+function nextLessons(db, today) {
+  const next = new Map();
+  for (const l of db.lessons) if (sooner(l, next.get(l.studentId), today)) next.set(l.studentId, l);
+  return next;
+}
+
 // The student's earliest planned lesson dated today or later.
 export function nextLesson(db, sid, today) {
+  const next = kept(db, `next:${today}`, (d) => nextLessons(d, today));
+  if (next) return next.get(sid);
   let best;
-  for (const l of db.lessons) {
-    if (l.studentId !== sid || l.status !== 'planned' || l.date < today) continue;
-    if (!best || byStart(l, best) < 0) best = l;
-  }
+  for (const l of db.lessons) if (l.studentId === sid && sooner(l, best, today)) best = l;
   return best;
 }
 
 export const sortByStart = (list) => list.sort(byStart);
+
+// date → the positions of that day's lessons in the list, per state of the document: a week on
+// screen is seven of its days.
+function dayPositions(db) {
+  const days = new Map();
+  for (let i = 0; i < db.lessons.length; i++) {
+    const date = db.lessons[i].date;
+    const at = days.get(date);
+    if (at) at.push(i);
+    else days.set(date, [i]);
+  }
+  return days;
+}
+
+// The lessons dated from `from` to `to`, both included, in list order.
+export function lessonsDated(db, from, to) {
+  const days = kept(db, 'lessons by day', dayPositions);
+  if (!days) return db.lessons.filter((l) => l.date >= from && l.date <= to);
+  const at = [];
+  for (const [date, list] of days) if (date >= from && date <= to) for (const i of list) at.push(i);
+  return at.sort((a, b) => a - b).map((i) => db.lessons[i]);
+}
 
 // The moment a lesson ends, on the tutor's clocks (tz): its start plus its length.
 export function endMs(l, tz) {

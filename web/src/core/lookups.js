@@ -1,7 +1,22 @@
 // Look-ups every screen uses. They take the document explicitly; the page passes its `db`.
+// Screens look records up by id for every lesson they draw, so each list has an index per state of
+// the document (derived.js); while a change is under way the list itself is searched.
+
+import { kept } from './derived.js';
+
+// id → the first record with that id, as a search of the list would find it.
+function byId(list) {
+  const index = new Map();
+  for (const x of list) if (!index.has(x.id)) index.set(x.id, x);
+  return index;
+}
+
+const studentsById = (db) => byId(db.students);
+const groupsById = (db) => byId(db.groups);
 
 export function stu(db, id) {
-  return db.students.find((s) => s.id === id);
+  const index = kept(db, 'students by id', studentsById);
+  return index ? index.get(id) : db.students.find((s) => s.id === id);
 }
 
 // Students in lists, sums and reminders: not archived; on a device working under one school
@@ -11,7 +26,8 @@ export function active(db, tutor) {
 }
 
 export function grp(db, gid) {
-  return db.groups.find((g) => g.id === gid);
+  const index = kept(db, 'groups by id', groupsById);
+  return index ? index.get(gid) : db.groups.find((g) => g.id === gid);
 }
 
 export function groupName(db, gid) {

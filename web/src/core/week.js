@@ -3,21 +3,21 @@
 
 import { addDays, toMin, pad } from './dates.js';
 import { collapseSlots, slotOf } from './slots.js';
-import { visible, sortByStart } from './lessons.js';
+import { visible, sortByStart, lessonsDated } from './lessons.js';
 import { lessonRub } from './charge.js';
 
 // The visible lessons dated in the seven days from monday, by date and time, each slot once.
 export function weekEntries(db, monday, tutor) {
   const end = addDays(monday, 6);
-  return collapseSlots(sortByStart(db.lessons.filter((l) => l.date >= monday && l.date <= end && visible(db, l, tutor))));
+  return collapseSlots(sortByStart(lessonsDated(db, monday, end).filter((l) => visible(db, l, tutor))));
 }
 
 // Money of the week's lessons except excused absences (planned, done and no-shows count).
 export function weekIncome(db, monday, tutor) {
   const end = addDays(monday, 6);
   let sum = 0;
-  for (const l of db.lessons) {
-    if (l.date < monday || l.date > end || !visible(db, l, tutor)) continue;
+  for (const l of lessonsDated(db, monday, end)) {
+    if (!visible(db, l, tutor)) continue;
     if (l.status === 'missed' && !l.noshow) continue;
     sum += lessonRub(db, l);
   }

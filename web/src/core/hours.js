@@ -3,7 +3,7 @@
 // hour lies under the pointer). Times are minutes from midnight; today and now come in.
 
 import { addDays, toMin, pad } from './dates.js';
-import { visible } from './lessons.js';
+import { visible, lessonsDated } from './lessons.js';
 import { collapseSlots } from './slots.js';
 
 const DAY_END = 24 * 60;
@@ -24,7 +24,7 @@ export const hhmm = (min) => `${pad(Math.floor(min / 60))}:${pad(min % 60)}`;
 // The usual working range [start, end] from the lessons of the last 56 days and all later ones.
 export function workHours(db, today, tutor) {
   const from = addDays(today, -LOOK_BACK_DAYS);
-  const lessons = db.lessons.filter((l) => l.date >= from && visible(db, l, tutor));
+  const lessons = lessonsDated(db, from, '9999-12-31').filter((l) => visible(db, l, tutor));
   if (lessons.length < 4) return [...USUAL];
   let start = Infinity;
   let end = -Infinity;
@@ -37,7 +37,7 @@ export function workHours(db, today, tutor) {
 
 // Busy intervals of a day: lessons except absences, each group slot once, by start.
 function busyOn(db, date, tutor) {
-  const lessons = db.lessons.filter((l) => l.date === date && l.status !== 'missed' && visible(db, l, tutor));
+  const lessons = lessonsDated(db, date, date).filter((l) => l.status !== 'missed' && visible(db, l, tutor));
   return collapseSlots(lessons).map((l) => [toMin(l.time), endOf(l)]).sort((a, b) => a[0] - b[0]);
 }
 

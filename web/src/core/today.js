@@ -6,7 +6,7 @@ import { stu, grp, active } from './lookups.js';
 import { balance, activeU } from './balance.js';
 import { lessonRub } from './charge.js';
 import { toMin, addDays, dayWord, fmtDate, DOW, weekday, monthKey } from './dates.js';
-import { visible, sortByStart, lessonSubject } from './lessons.js';
+import { visible, sortByStart, lessonSubject, lessonsDated } from './lessons.js';
 import { collapseSlots, slotOf } from './slots.js';
 import { hwFirstLine, answerVia } from './homework.js';
 import { monthMoney, MON_P } from './payments.js';
@@ -19,6 +19,8 @@ export const CARD_MAX = 6;
 export const FORGET_MAX = 3;
 export const FEED_SHOWN = 6;
 const SOON_MIN = 60;
+// Later than any date a lesson can have.
+const LAST_DAY = '9999-12-31';
 
 const capital = (s) => s.charAt(0).toUpperCase() + s.slice(1);
 const nowMin = (clock) => toMin(clock.time);
@@ -51,7 +53,7 @@ export const isPlanned = (db, l) => (l.gid ? slotOf(db, l).some((x) => x.status 
 
 // Today's visible lessons by start, each group slot once.
 export function todayLessons(db, clock, tutor) {
-  return collapseSlots(sortByStart(db.lessons.filter((l) => l.date === clock.date && visible(db, l, tutor))));
+  return collapseSlots(sortByStart(lessonsDated(db, clock.date, clock.date).filter((l) => visible(db, l, tutor))));
 }
 
 export function isCurrent(l, clock) {
@@ -170,7 +172,7 @@ export const remMark = (l) => l.date + l.time;
 // students not archived, not on the bot and reachable by phone or parent; not yet reminded.
 export function toRemind(db, clock, tutor) {
   const tomorrow = addDays(clock.date, 1);
-  const list = db.lessons.filter((l) => {
+  const list = lessonsDated(db, clock.date, tomorrow).filter((l) => {
     if (l.gid || l.status !== 'planned' || !visible(db, l, tutor) || l.rem === remMark(l)) return false;
     if (!(l.date === tomorrow || (l.date === clock.date && toMin(l.time) - nowMin(clock) > SOON_MIN))) return false;
     const s = stu(db, l.studentId);
@@ -185,7 +187,7 @@ export const remindRowText = (l, today) => `${dayWord(l.date, today)} в ${l.tim
 // lesson planned from today to 14 days ahead; largest debt in money first.
 export function toPay(db, clock, tutor) {
   const until = addDays(clock.date, 14);
-  const soon = new Set(db.lessons.filter((l) => l.status === 'planned' && l.date >= clock.date && l.date <= until).map((l) => l.studentId));
+  const soon = new Set(lessonsDated(db, clock.date, until).filter((l) => l.status === 'planned').map((l) => l.studentId));
   const list = activeU(db, tutor).map((s) => ({ s, b: balance(db, s) }))
     .filter(({ s, b }) => b < 0 || (b <= 0 && soon.has(s.id)))
     .sort((x, y) => x.b * (x.s.rate || 0) - y.b * (y.s.rate || 0));
@@ -198,7 +200,7 @@ export function toRemember(db, clock, tutor) {
   const ids = new Set(mine.map((s) => s.id));
   const overdue = db.homework.filter((h) => h.status === 'assigned' && h.due < clock.date && ids.has(h.studentId))
     .sort((a, b) => (a.due < b.due ? -1 : a.due > b.due ? 1 : 0));
-  const ahead = db.lessons.filter((l) => l.status === 'planned' && l.date >= clock.date);
+  const ahead = lessonsDated(db, clock.date, LAST_DAY).filter((l) => l.status === 'planned');
   const withLesson = new Set(ahead.map((l) => l.studentId));
   const groupsAhead = new Set(ahead.filter((l) => l.gid).map((l) => l.gid));
   const inGroup = (s) => db.groups.some((g) => !g.archived && groupsAhead.has(g.id) && (g.members || []).includes(s.id));
@@ -215,8 +217,8 @@ export function monthBlock(db, clock, tutor) {
   const month = monthKey(clock.date);
   const m = monthMoney(db, month, tutor);
   let ahead = 0;
-  for (const l of db.lessons) {
-    if (l.status === 'planned' && monthKey(l.date) === month && l.date >= clock.date && stu(db, l.studentId)) ahead += lessonRub(db, l);
+  for (const l of lessonsDated(db, clock.date, `${month}-31`)) {
+    if (l.status === 'planned' && monthKey(l.date) === month && stu(db, l.studentId)) ahead += lessonRub(db, l);
   }
   return {
     title: `Деньги в ${MON_P[Number(month.slice(5, 7)) - 1]}`,

@@ -38,9 +38,9 @@ export const LIVE_FIELDS = Object.freeze({
 // Writes typed values into the lesson: cut to their limits; empty private notes, remark and words go.
 export function writeLive(l, values) {
   for (const [name, v] of Object.entries(values)) {
-    const spec = LIVE_FIELDS[name];
-    if (!spec) continue;
-    const [key, max, drop] = spec;
+    const field = LIVE_FIELDS[name];
+    if (!field) continue;
+    const [key, max, drop] = field;
     const text = cut(String(v), max);
     if (drop && !text.trim()) delete l[key];
     else l[key] = text;

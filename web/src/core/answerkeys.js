@@ -61,22 +61,19 @@ export function keyAlternatives(text) {
     .filter(Boolean);
 }
 
-export function keyGrade(right, n) {
+// A school mark from the share of right answers; `four`: the share that earns a 4.
+function markFor(right, n, four) {
   const p = n > 0 ? right / n : 0;
   if (p >= 0.9) return '5';
-  if (p >= 0.75) return '4';
+  if (p >= four) return '4';
   if (p >= 0.5) return '3';
   return '2';
 }
 
+export const keyGrade = (right, n) => markFor(right, n, 0.75);
+
 // Checks done without the tutor (cabinet tests, card checks) keep their own scale.
-export function autoGrade(right, n) {
-  const p = n > 0 ? right / n : 0;
-  if (p >= 0.9) return '5';
-  if (p >= 0.7) return '4';
-  if (p >= 0.5) return '3';
-  return '2';
-}
+export const autoGrade = (right, n) => markFor(right, n, 0.7);
 
 // null when the key holds no answer; else {right, n, grade, wrong: [{no, answer (null: none), key}]}.
 export function keyCheck(key, answer) {

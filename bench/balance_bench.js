@@ -8,10 +8,10 @@
 import { parseArgs } from 'node:util';
 import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
-import { migrate } from '../web/src/core/migrate.js';
-import { balance } from '../web/src/core/balance.js';
-import { mutating } from '../web/src/core/derived.js';
-import { charged, units } from '../web/src/core/charge.js';
+import { migrate } from '../web/src/core/document/migrate.js';
+import { balance } from '../web/src/core/money/balance.js';
+import { mutating } from '../web/src/core/document/derived.js';
+import { charged, units } from '../web/src/core/money/charge.js';
 
 const { values } = parseArgs({ options: { seed: { type: 'string', default: '1' }, rounds: { type: 'string', default: '7' } } });
 const rounds = Math.max(1, Number(values.rounds) || 7);

@@ -9,7 +9,7 @@ import { parseArgs } from 'node:util';
 import { isDeepStrictEqual } from 'node:util';
 import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
-import { migrateWithReport } from '../web/src/core/migrate.js';
+import { migrateWithReport } from '../web/src/core/document/migrate.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const { values } = parseArgs({

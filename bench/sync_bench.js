@@ -8,10 +8,10 @@ import { performance } from 'node:perf_hooks';
 import nacl from '../web/node_modules/tweetnacl/nacl-fast.js';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { makeRng } from './synth/rng.js';
-import { merge3, same, stable } from '../web/src/core/merge.js';
-import { syncOutcome, foldLocal } from '../web/src/core/sync-rules.js';
-import { sealSecret, openSecret } from '../web/src/core/seal.js';
-import { migrate } from '../web/src/core/migrate.js';
+import { merge3, same, stable } from '../web/src/core/sync/merge.js';
+import { syncOutcome, foldLocal } from '../web/src/core/sync/sync-rules.js';
+import { sealSecret, openSecret } from '../web/src/core/sync/seal.js';
+import { migrate } from '../web/src/core/document/migrate.js';
 
 const { values } = parseArgs({ options: { reps: { type: 'string', default: '5' }, changes: { type: 'string', default: '300' } } });
 const reps = Math.max(1, Number(values.reps) || 5);

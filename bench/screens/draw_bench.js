@@ -19,7 +19,7 @@ const reps = Math.max(3, Number(args[1] || 15));
 
 const { startHost, stopHost, newHome, seedJournal, stopDisplay, hostBinary } = await import('../../tests/e2e/harness.js');
 const { synthJournal } = await import('../synth/journal.js');
-const { tutorClock } = await import('../../web/src/core/zones.js');
+const { tutorClock } = await import('../../web/src/core/time/zones.js');
 
 const FRAME_MS = 16;
 const PROFILE_REPS = 8;
@@ -141,7 +141,7 @@ function timeSave(page) {
 async function profileScreen(page, view, student) {
   const cdp = await page.createCDPSession();
   const bundle = await page.evaluate(() => fetch('app.js').then((r) => r.text()));
-  // esbuild marks where each module starts: "  // ../../../web/src/app/render.js"
+  // esbuild marks where each module starts: "  // ../../../web/src/app/shell/render.js"
   const marks = [];
   bundle.split('\n').forEach((line, i) => {
     const m = /^ {2}\/\/ (?:\.\.\/)*web\/(?:src\/|node_modules\/)?(\S+\.js)$/.exec(line);
@@ -167,7 +167,7 @@ async function profileScreen(page, view, student) {
   for (const n of profile.nodes) for (const c of n.children || []) parent.set(c, n.id);
   const inApp = (f) => /\/app\.js$/.test(f.url);
   const key = (f) => `${f.functionName || '(anonymous)'}  ${inApp(f) ? `${moduleAt(f.lineNumber)}:${f.lineNumber + 1}` : f.url || ''}`.trim();
-  const isRender = (f) => inApp(f) && f.functionName === 'render' && moduleAt(f.lineNumber) === 'app/render.js';
+  const isRender = (f) => inApp(f) && f.functionName === 'render' && moduleAt(f.lineNumber) === 'app/shell/render.js';
   const self = new Map();
   const incl = new Map();
   const byModule = new Map();

@@ -4,9 +4,9 @@
 
 import { makeRng } from './rng.js';
 import { FIRST, LAST, PARENTS, SUBJECTS, LEVELS, TOPICS, WORDS, EMOJI, METHODS } from './words.js';
-import { uid } from '../../web/src/core/ids.js';
-import { addDays, weekday } from '../../web/src/core/dates.js';
-import { blank, COLORS, groupColor } from '../../web/src/core/schema.js';
+import { uid } from '../../web/src/core/document/ids.js';
+import { addDays, weekday } from '../../web/src/core/time/dates.js';
+import { blank, COLORS, groupColor } from '../../web/src/core/document/schema.js';
 
 const DAY = 86400000;
 

@@ -6,7 +6,7 @@ import {
   settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText, watchCalls, calls,
 } from '../harness.js';
 import { day, wall, read, saved, journal, setField, pressIn, pressAct, dialogText } from './lessons-fixture.js';
-import { fmtDate } from '../../../web/src/core/dates.js';
+import { fmtDate } from '../../../web/src/core/time/dates.js';
 
 after(stopDisplay);
 

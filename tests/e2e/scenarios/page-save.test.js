@@ -6,7 +6,7 @@ import {
   settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, watchCalls, calls, toastText,
 } from '../harness.js';
 import { ownJournal } from './page-fixture.js';
-import { owingCount } from '../../../web/src/core/balance.js';
+import { owingCount } from '../../../web/src/core/money/balance.js';
 
 after(stopDisplay);
 

@@ -9,8 +9,8 @@ import {
 } from '../harness.js';
 import { journal, saved, day } from './lessons-fixture.js';
 import { startDesktop } from '../standin/index.js';
-import { tutorClock, iso } from '../../../web/src/core/zones.js';
-import { addDays } from '../../../web/src/core/dates.js';
+import { tutorClock, iso } from '../../../web/src/core/time/zones.js';
+import { addDays } from '../../../web/src/core/time/dates.js';
 
 after(stopDisplay);
 

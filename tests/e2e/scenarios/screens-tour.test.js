@@ -8,9 +8,9 @@ import {
   settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, watchCalls,
 } from '../harness.js';
 import { synthJournal } from '../../../bench/synth/journal.js';
-import { tutorClock } from '../../../web/src/core/zones.js';
-import { ZOOMS } from '../../../web/src/core/theme.js';
-import { SECTIONS } from '../../../web/src/core/sections.js';
+import { tutorClock } from '../../../web/src/core/time/zones.js';
+import { ZOOMS } from '../../../web/src/core/views/theme.js';
+import { SECTIONS } from '../../../web/src/core/views/sections.js';
 
 after(stopDisplay);
 

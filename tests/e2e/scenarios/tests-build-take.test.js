@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import {
   settled, startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, shotsDir,
 } from '../harness.js';
-import { shuffledRights, testText } from '../../../web/src/core/tests.js';
+import { shuffledRights, testText } from '../../../web/src/core/teaching/tests.js';
 
 after(stopDisplay);
 

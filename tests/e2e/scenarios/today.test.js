@@ -6,9 +6,9 @@ import {
   settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText, watchCalls, calls,
 } from '../harness.js';
 import { day, wall, saved, journal, dialogText } from './lessons-fixture.js';
-import { fmtDate, dayWord } from '../../../web/src/core/dates.js';
-import { greeting } from '../../../web/src/core/today.js';
-import { rub } from '../../../web/src/core/words.js';
+import { fmtDate, dayWord } from '../../../web/src/core/time/dates.js';
+import { greeting } from '../../../web/src/core/views/today.js';
+import { rub } from '../../../web/src/core/text/words.js';
 
 after(stopDisplay);
 

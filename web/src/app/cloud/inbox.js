@@ -1,14 +1,14 @@
 // The inbox: messages sealed to the tutor by students' pages and the bot. Each kind is applied
 // by the feature that owns it; a kind no feature knows stays on the server for a later version.
 
-import { save, maySync } from '../persist.js';
-import { render } from '../render.js';
-import { modalOpen } from '../ui/modal.js';
-import { reportError } from '../errors.js';
-import { errText } from '../nat.js';
-import { openSealed } from '../../core/seal.js';
-import { cloud } from './state.js';
-import { api } from './api.js';
+import { save, maySync } from '../shell/persist.js';
+import { render } from '../shell/render.js';
+import { modalOpen } from '../shell/modal.js';
+import { reportError } from '../shell/errors.js';
+import { errText } from '../shell/nat.js';
+import { openSealed } from '../../core/sync/seal.js';
+import { cloud } from './cloud-state.js';
+import { api } from './cloud-api.js';
 
 // kind → apply(message, item): changes S.db, throws when it cannot.
 export const inboxKinds = new Map();

@@ -1,11 +1,11 @@
 // Small shared pieces of markup: a student's avatar, balance badges and lesson status badges.
 
-import { S } from '../state.js';
-import { html } from '../../core/html.js';
-import { balance } from '../../core/balance.js';
-import { balBadge, balChip as chipText } from '../../core/words.js';
-import { STATES, stateOf } from '../../core/lessons.js';
-import { isColor } from '../../core/formats.js';
+import { S } from '../shell/state.js';
+import { html } from '../../core/text/html.js';
+import { balance } from '../../core/money/balance.js';
+import { balBadge, balChip as chipText } from '../../core/text/words.js';
+import { STATES, stateOf } from '../../core/teaching/lessons.js';
+import { isColor } from '../../core/document/formats.js';
 
 // The first letters of the first two words that have letters: "Борис «Боря» Ким" → "ББ".
 function initials(name) {

@@ -1,6 +1,6 @@
 // Copying to the clipboard, with a fallback to a selected text in the open dialog.
 
-import { toast } from './toast.js';
+import { toast } from '../shell/toast.js';
 
 export async function copyText(text) {
   try {

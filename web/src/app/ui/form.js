@@ -1,6 +1,6 @@
 // Pieces of dialog forms: options of a select, reading a field, marking a refused field.
 
-import { html } from '../../core/html.js';
+import { html } from '../../core/text/html.js';
 
 export const option = (value, label, chosen) =>
   html`<option value="${value}"${String(value) === String(chosen) ? html` selected` : ''}>${label}</option>`;

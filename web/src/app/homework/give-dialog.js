@@ -1,0 +1,82 @@
+// New homework: to whom, the task, an answer key, attached files and the deadline.
+
+import { S } from '../shell/state.js';
+import { html } from '../../core/text/html.js';
+import { active } from '../../core/document/lookups.js';
+import { addDays } from '../../core/time/dates.js';
+import { newHomework } from '../../core/teaching/homework.js';
+import { onClick, onChange } from '../shell/acts.js';
+import { change } from '../shell/persist.js';
+import { env } from '../shell/clock.js';
+import { setHtml } from '../shell/dom.js';
+import { modal, closeModal } from '../shell/modal.js';
+import { toast } from '../shell/toast.js';
+import { option, value, refuse } from '../ui/form.js';
+import { attachField, pickFiles, takeFiles, storeFiles } from '../materials/material-files.js';
+
+let cur = null; // {files, box, busy}
+
+export function hwModal(studentId) {
+  const students = active(S.db);
+  if (!students.length) {
+    toast('Сначала добавьте ученика');
+    return;
+  }
+  const chosen = studentId || (students.some((s) => s.id === S.openStudent) ? S.openStudent : students[0].id);
+  cur = { files: [], box: null, busy: false };
+  modal(html`<h2>Новое задание</h2>
+    <label class="field"><span>Кому</span><select class="input" name="sid">${students.map((s) => option(s.id, s.name, chosen))}</select></label>
+    <label class="field"><span>Задание</span><textarea class="input" name="text" rows="4" placeholder="Что сделать: номера, страницы, ссылки"></textarea></label>
+    <label class="field"><span>Ключ ответов <span class="hint">— ученик не увидит; журнал сверит его ответ</span></span>
+      <textarea class="input" name="key" rows="2" placeholder="1) 12  2) б  3) x=4"></textarea></label>
+    <div data-part="files">${attachField('hw-file', cur.files)}</div>
+    <label class="field narrow"><span>Срок</span><input class="input" type="date" name="due" value="${addDays(S.today, 3)}"></label>
+    <div class="dialog-acts">
+      <button type="button" class="btn" data-act="close">Отмена</button>
+      <button type="button" class="btn primary" data-act="hw-give">Выдать</button>
+    </div>`, (box) => {
+    cur.box = box;
+  });
+}
+
+const redrawFiles = () => setHtml(cur.box.querySelector('[data-part="files"]'), attachField('hw-file', cur.files));
+
+onClick('hw-file-pick', (el) => pickFiles(el));
+onChange('hw-file-files', (el) => {
+  if (takeFiles(el, cur.files)) redrawFiles();
+});
+onClick('hw-file-drop', (el) => {
+  cur.files.splice(Number(el.dataset.i), 1);
+  redrawFiles();
+});
+
+onClick('hw-give', async (btn) => {
+  if (!cur || cur.busy) return;
+  const mine = cur;
+  const box = mine.box;
+  const studentId = value(box, 'sid');
+  const s = S.db.students.find((x) => x.id === studentId);
+  const text = value(box, 'text');
+  if (!text.trim() && !mine.files.length) {
+    refuse(box, 'text', 'Опишите задание или прикрепите файл');
+    return;
+  }
+  mine.busy = true;
+  btn.disabled = true;
+  try {
+    const files = mine.files.length ? await storeFiles(s.name, mine.files, (name, why) => toast(`«${name}» не сохранился: ${why}`)) : [];
+    const made = newHomework({ studentId, text, due: value(box, 'due') || addDays(S.today, 3), key: value(box, 'key'), files }, env());
+    if (made.error) {
+      toast(made.error);
+      return;
+    }
+    cur = null;
+    closeModal();
+    change((db) => {
+      db.homework.push(made.hw);
+    }, { ok: files.length ? `Задание выдано, файлов: ${files.length}` : 'Задание выдано' });
+  } finally {
+    mine.busy = false;
+    if (btn.isConnected) btn.disabled = false;
+  }
+});

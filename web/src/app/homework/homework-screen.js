@@ -1,0 +1,88 @@
+// "Домашние задания": the list by state with its filter, handing in, checking and deleting.
+
+import { S } from '../shell/state.js';
+import { html } from '../../core/text/html.js';
+import { stu } from '../../core/document/lookups.js';
+import { shortDate } from '../../core/time/dates.js';
+import { HW_FILTERS, hwBadge, hwCounts, hwList, markSubmitted } from '../../core/teaching/homework.js';
+import { header } from '../ui/screen-header.js';
+import { avatar } from '../ui/chips.js';
+import { onClick } from '../shell/acts.js';
+import { change } from '../shell/persist.js';
+import { render } from '../shell/render.js';
+import { screen } from '../shell/screens.js';
+import { hwModal } from './give-dialog.js';
+import { checkModal } from './check-dialog.js';
+
+function row(h) {
+  const s = stu(S.db, h.studentId);
+  const badge = hwBadge(h, S.today);
+  const answer = h.answer;
+  const answerFiles = answer && Array.isArray(answer.files) ? answer.files.length : 0;
+  let meta = `${s.name} · срок ${shortDate(h.due, S.today)}`;
+  if (h.files && h.files.length) meta += ` · 📎 ${h.files.length}`;
+  if (answerFiles) meta += ` · ответ: файлов ${answerFiles}`;
+  return html`<li class="hw-row" data-hw="${h.id}">
+    ${avatar(s)}
+    <div class="hw-main">
+      <div class="hw-title">${h.title}</div>
+      <div class="hint">${meta}</div>
+      ${h.comment ? html`<div class="hw-comment">${h.comment}</div>` : ''}
+    </div>
+    <div class="hw-acts">
+      <span class="pill tone-${badge.tone}">${badge.text}</span>
+      ${answer ? html`<span class="pill tone-plain">ответ${answer.photos && answer.photos.length ? ' + фото' : ''}</span>` : ''}
+      ${h.status === 'assigned' ? html`<button type="button" class="btn sm" data-act="hw-submitted" data-id="${h.id}">Сдано</button>` : ''}
+      <button type="button" class="btn sm${h.status === 'submitted' ? ' primary' : ''}" data-act="hw-check" data-id="${h.id}">${h.status === 'checked' ? 'Изменить' : 'Проверить'}</button>
+      <button type="button" class="btn sm ghost" data-act="hw-delete" data-id="${h.id}">Удалить</button>
+    </div>
+  </li>`;
+}
+
+function filters() {
+  const counts = hwCounts(S.db, S.today);
+  return html`<div class="segmented hw-filter" role="group" aria-label="Какие задания показать">${HW_FILTERS.map((f) => html`
+    <button type="button" data-act="hw-filter" data-choice="${f.id}" aria-pressed="${S.hwFilter === f.id ? 'true' : 'false'}">${f.title}<span class="count">${counts[f.id]}</span></button>`)}
+  </div>`;
+}
+
+function draw() {
+  const list = hwList(S.db, S.hwFilter, S.today);
+  return html`${header('Домашние задания', 'Ученик прислал работу в мессенджер? Отметьте «Сдано», затем проверьте',
+    html`<button type="button" class="btn primary" data-act="hw-new">+ Задание</button>`)}
+    <div class="stack">
+      ${filters()}
+      ${list.length ? html`<ul class="panel hw-list">${list.map(row)}</ul>` : html`<div class="panel empty">В этом разделе пусто.</div>`}
+    </div>`;
+}
+
+screen('homework', { draw });
+
+const hwOf = (el) => S.db.homework.find((h) => h.id === el.dataset.id);
+
+onClick('hw-filter', (el) => {
+  S.hwFilter = el.dataset.choice;
+  render();
+});
+
+onClick('hw-new', () => hwModal());
+
+onClick('hw-submitted', (el) => {
+  const id = el.dataset.id;
+  change((db) => {
+    const h = db.homework.find((x) => x.id === id);
+    if (h) markSubmitted(h);
+  }, { ok: 'Отмечено как сданное', undo: true });
+});
+
+onClick('hw-check', (el) => {
+  const h = hwOf(el);
+  if (h) checkModal(h.id);
+});
+
+onClick('hw-delete', (el) => {
+  const id = el.dataset.id;
+  change((db) => {
+    db.homework = db.homework.filter((h) => h.id !== id);
+  }, { ok: 'Задание удалено', undo: 'Задание возвращено' });
+});

@@ -1,0 +1,147 @@
+// The dialog for new lessons: one or a weekly series, for a student or a group, at the usual time
+// of that student or group until the tutor changes date, time or length himself.
+
+import { S } from '../shell/state.js';
+import { html } from '../../core/text/html.js';
+import { stu, grp, active } from '../../core/document/lookups.js';
+import { subjOf } from '../../core/money/prices.js';
+import { usualSlot, addLessons, addedText, REPEATS, WD_DATIVE } from '../../core/teaching/series.js';
+import { travelClashes } from '../../core/time/clashes.js';
+import { fmtDate } from '../../core/time/dates.js';
+import { modal, closeModal } from '../shell/modal.js';
+import { toast } from '../shell/toast.js';
+import { option, value, field, refuse } from '../ui/form.js';
+import { setHtml } from '../shell/dom.js';
+import { onClick } from '../shell/acts.js';
+import { change } from '../shell/persist.js';
+import { clockNow } from '../shell/tutor-time.js';
+import { env } from '../shell/clock.js';
+import { runCommand } from '../shell/commands.js';
+import { durOptions, extraSelects } from './lesson-dialog.js';
+
+const LATER_MS = 2900;
+
+const groupsOffered = () => S.db.groups.filter((g) => !g.archived);
+const membersOf = (g) => g.members.filter((id) => {
+  const s = stu(S.db, id);
+  return s && !s.archived;
+});
+
+// "s:" + student id or "g:" + group id, as the select names them.
+const studentOf = (key) => (key.startsWith('s:') ? stu(S.db, key.slice(2)) : undefined);
+const usualKey = (key) => (key.startsWith('g:') ? key : key.slice(2));
+
+function whoOptions(chosen) {
+  return html`${active(S.db).map((s) => option(`s:${s.id}`, s.name, chosen))}
+    ${groupsOffered().map((g) => option(`g:${g.id}`, `👥 ${g.name} (${membersOf(g).length} чел.)`, chosen))}`;
+}
+
+const hasExtras = (s) => Boolean(s && ((s.tariffs || []).length || (s.subjects || []).length));
+
+// The usual slot of the chosen student or group (for a student with extra subjects, of the chosen one).
+function usualFor(box) {
+  const key = value(box, 'who');
+  const s = studentOf(key);
+  const subj = s && (s.subjects || []).length ? value(box, 'subj') : undefined;
+  return usualSlot(S.db, usualKey(key), subj, clockNow());
+}
+
+function showUsual(box, slot) {
+  field(box, 'date').value = slot.date;
+  field(box, 'time').value = slot.time;
+  field(box, 'dur').value = String(slot.dur);
+  box.querySelector('.usual').textContent = `Как обычно: по ${WD_DATIVE[slot.wd]} в ${slot.time}, ${slot.dur} мин — подставлено`;
+}
+
+const defaultDur = (slot) => (slot && slot.dur) || S.db.teacher.dur || 60;
+
+// date, time: given by the caller or ""; who: "s:id", "g:id" or "".
+export function newLessonModal(date = '', time = '', who = '') {
+  const students = active(S.db);
+  if (!students.length) {
+    toast('Сначала добавьте ученика');
+    runCommand('student');
+    return;
+  }
+  const key = who && (studentOf(who) || (who.startsWith('g:') && grp(S.db, who.slice(2)))) ? who : `s:${students[0].id}`;
+  const s = studentOf(key);
+  const slot0 = usualSlot(S.db, usualKey(key), undefined, clockNow());
+  const fill = !date && !time && slot0;
+  const d0 = fill ? slot0.date : date || S.today;
+  const t0 = fill ? slot0.time : time || S.db.teacher.lessonTime || '16:00';
+  modal(html`<h2>Новый урок</h2>
+    <label class="field"><span>Ученик или группа</span><select class="input" name="who">${whoOptions(key)}</select></label>
+    <div class="extras">${hasExtras(s) ? extraSelects(s) : ''}</div>
+    <div class="form-grid three">
+      <label class="field"><span>Дата</span><input class="input" type="date" name="date" value="${d0}" required></label>
+      <label class="field"><span>Время</span><input class="input" type="time" name="time" step="900" value="${t0}" required></label>
+      <label class="field"><span>Длительность</span><select class="input" name="dur">${durOptions(defaultDur(slot0))}</select></label>
+    </div>
+    <label class="field"><span>Повторять</span><select class="input" name="repeat">${REPEATS.map((r) => option(r.n, r.label, 1))}</select></label>
+    <p class="hint usual" aria-live="polite">${fill ? `Как обычно: по ${WD_DATIVE[slot0.wd]} в ${slot0.time}, ${slot0.dur} мин — подставлено` : ''}</p>
+    <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
+      <button type="button" class="btn primary" data-act="lessons-add">Добавить</button></div>`, (box) => {
+    let edited = false;
+    for (const name of ['date', 'time', 'dur']) {
+      field(box, name).addEventListener('input', () => {
+        edited = true;
+        box.querySelector('.usual').textContent = '';
+      });
+    }
+    const refill = () => {
+      if (edited) return;
+      const slot = usualFor(box);
+      if (slot) showUsual(box, slot);
+      else box.querySelector('.usual').textContent = '';
+    };
+    field(box, 'who').addEventListener('change', () => {
+      const chosen = studentOf(value(box, 'who'));
+      setHtml(box.querySelector('.extras'), hasExtras(chosen) ? extraSelects(chosen) : html``);
+      refill();
+    });
+    box.querySelector('.extras').addEventListener('change', (ev) => {
+      if (ev.target.name !== 'subj') return;
+      refill();
+      // a subject has its own length: the subject's, else the usual one, else the tutor's
+      const x = subjOf(studentOf(value(box, 'who')), ev.target.value);
+      const slot = usualFor(box);
+      field(box, 'dur').value = String((x && x.dur) || defaultDur(slot));
+    });
+  });
+}
+
+// The toasts that follow "Добавлено": a travel problem on the first date, then a clash.
+function later(messages) {
+  messages.filter(Boolean).forEach((m, i) => setTimeout(() => toast(m), LATER_MS * (i + 1)));
+}
+
+function travelNote(sid, date) {
+  const pair = travelClashes(S.db, date).find((p) => p.a.studentId === sid || p.b.studentId === sid);
+  return pair ? `Между уроками в ${pair.a.time} и ${pair.b.time} — ${pair.gap} мин, а ехать ~${pair.need} мин` : '';
+}
+
+onClick('lessons-add', (el) => {
+  const box = el.closest('.dialog');
+  const key = value(box, 'who');
+  const s = studentOf(key);
+  const g = key.startsWith('g:') ? grp(S.db, key.slice(2)) : undefined;
+  if (!s && !g) return;
+  const who = g ? { group: g } : { student: s, tariff: value(box, 'tariff'), subj: value(box, 'subj') };
+  const plan = { date: value(box, 'date'), time: value(box, 'time'), dur: Number(value(box, 'dur')) || 60, n: Number(value(box, 'repeat')) || 1 };
+  if (!plan.date || !plan.time) {
+    refuse(box, plan.date ? 'time' : 'date', 'Укажите дату и время');
+    toast('Укажите дату и время');
+    return;
+  }
+  if (g && !membersOf(g).length) {
+    toast('В группе нет учеников');
+    return;
+  }
+  closeModal();
+  const r = change((db) => {
+    const gid = g && g.id;
+    return addLessons(db, gid ? { group: db.groups.find((x) => x.id === gid) } : { ...who, student: stu(db, s.id) }, plan, env());
+  }, { ok: (res) => res && !res.error && addedText(who, res.added) });
+  if (!r || r.error) return;
+  later([s && travelNote(s.id, plan.date), r.clash && `Внимание: на ${fmtDate(r.clash)} в ${plan.time} уже есть урок`]);
+});

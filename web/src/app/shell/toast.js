@@ -1,0 +1,53 @@
+// The one message line at the bottom. A new message replaces the current one and its time.
+
+import { html } from '../../core/text/html.js';
+import { setHtml } from './dom.js';
+import { onClick } from './acts.js';
+
+const WITH_ACTION_MS = 8000;
+const PLAIN_MS = 2800;
+
+let box = null;
+let timer = null;
+let current = null; // {text, action: {label, run, tag}}
+
+function ensureBox() {
+  if (!box) {
+    box = document.createElement('div');
+    box.className = 'toast';
+    box.setAttribute('role', 'status');
+    box.hidden = true;
+    document.body.append(box);
+  }
+  return box;
+}
+
+export function dropToast() {
+  clearTimeout(timer);
+  current = null;
+  if (box) {
+    box.hidden = true;
+    setHtml(box, html``);
+  }
+}
+
+// action: {label, run, tag}; the tag lets its owner withdraw it later.
+export function toast(text, action) {
+  const el = ensureBox();
+  clearTimeout(timer);
+  current = { text, action: action || null };
+  setHtml(el, html`<span class="toast-text">${text}</span>${action ? html`<button type="button" class="toast-act" data-act="toast-act">${action.label}</button>` : ''}`);
+  el.hidden = false;
+  timer = setTimeout(dropToast, action ? WITH_ACTION_MS : PLAIN_MS);
+}
+
+// Removes the message if it still carries the action with this tag.
+export function dropToastWith(tag) {
+  if (current && current.action && current.action.tag === tag) dropToast();
+}
+
+onClick('toast-act', () => {
+  const action = current && current.action;
+  dropToast();
+  if (action) action.run();
+});

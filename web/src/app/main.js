@@ -5,6 +5,7 @@ import { deviceGet } from './shell/device.js';
 import { routeBlankLinks } from './shell/links.js';
 import { installActs } from './shell/delegate.js';
 import { catchUncaught } from './shell/errors.js';
+import './shell/nav.js';
 import { installKeys } from './shell/keys.js';
 import { toast } from './shell/toast.js';
 import { applyTheme } from './shell/theme.js';

@@ -2,14 +2,16 @@
 
 import { S } from '../shell/state.js';
 import { render } from '../shell/render.js';
+import { whenSaving } from '../shell/persist.js';
+import { headerLinkParts } from '../ui/screen-header.js';
 import { modalOpen } from '../shell/modal.js';
 import { cloud } from './cloud-state.js';
 import { cloudInit } from './cloud-link.js';
 import { cloudSoon, watchWindow } from './sync-cycle.js';
 import { hello, flushErrors } from './maker-reports.js';
-import './cloud-panel.js';
+import { cloudBadge, recoveryBanner } from './cloud-panel.js';
 
-export { cloudPanel, cloudBadge, recoveryBanner } from './cloud-panel.js';
+export { cloudPanel } from './cloud-panel.js';
 export { cloudSoon } from './sync-cycle.js';
 
 const HELLO_FIRST_MS = 15000;
@@ -29,6 +31,8 @@ export async function startCloud() {
 }
 
 // For the deferred save: every write asks for a cycle five seconds later.
-export function saved() {
+whenSaving(() => {
   if (cloud.on) cloudSoon();
-}
+});
+
+headerLinkParts({ badge: cloudBadge, recoveryBanner });

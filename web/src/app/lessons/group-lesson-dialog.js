@@ -16,7 +16,7 @@ import { value } from '../ui/form.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { conductReady, openConduct } from './conduct-hook.js';
-import { entryButtons } from './lesson-dialog.js';
+import { entryButtons } from './lesson-fields.js';
 
 const TOGGLES = [['done', 'Был'], ['missed', 'Пропуск'], ['noshow', 'Неявка']];
 const byName = (a, b) => stu(S.db, a.studentId).name.localeCompare(stu(S.db, b.studentId).name, 'ru');

@@ -9,11 +9,10 @@ import { units, tariffCharge } from '../../core/money/charge.js';
 import { tariffOf, subjOf } from '../../core/money/prices.js';
 import { DURS, stateOf, setState, markText, unitChoices, lessonSubject, writeBack } from '../../core/teaching/lessons.js';
 import { slotOf } from '../../core/teaching/slots.js';
-import { linksFor, serviceName } from '../../core/teaching/lesson-links.js';
 import { placeLine } from '../../core/time/clashes.js';
 import { dayWord } from '../../core/time/dates.js';
 import { stuTimeNote } from '../../core/time/zones.js';
-import { nb, lw, rub } from '../../core/text/words.js';
+import { nb, lw } from '../../core/text/words.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { avatar, balPill, statusPill } from '../ui/chips.js';
 import { option, value, field } from '../ui/form.js';
@@ -22,6 +21,8 @@ import { change } from '../shell/persist.js';
 import { tutorTz } from '../shell/tutor-time.js';
 import { openConduct } from './conduct-hook.js';
 import { groupLessonModal } from './group-lesson-dialog.js';
+import { entryButtons, durOptions, extraSelects } from './lesson-fields.js';
+import { provide } from '../shell/commands.js';
 
 const lessonById = (id) => S.db.lessons.find((l) => l.id === id);
 
@@ -34,22 +35,6 @@ export function setStatus(id, state) {
   }, { ok: (l) => l && markText(S.db, l, state), undo: true });
 }
 
-// "Открыть Телемост", "Открыть доску", or the hint where to put the links. Shared with the group dialog.
-export function entryButtons(l) {
-  // built-in boards appear with the journal server's address (the lesson board's own feature)
-  const { video, board } = linksFor(S.db, l, '');
-  if (!video && !board) {
-    return html`<p class="hint">Добавьте ссылку на Телемост или Zoom и на доску в карточку ученика (или общие — в «Данные» → «Профиль»), и здесь появятся кнопки входа в урок.</p>`;
-  }
-  const name = serviceName(video);
-  return html`<div class="row">
-    ${video ? html`<a class="btn sm" href="${video}" target="_blank" rel="noopener">${name ? `Открыть ${name}` : 'Открыть видеоурок'}</a>` : ''}
-    ${board ? html`<a class="btn sm" href="${board}" target="_blank" rel="noopener">Открыть доску</a>` : ''}
-  </div>`;
-}
-
-export const durOptions = (chosen) => DURS.map((d) => option(d, `${d} мин`, chosen));
-
 const unitOptions = (choices, chosen) => choices.map((u) => option(u, `${nb(u)} ${lw(u)}`, chosen));
 
 function metaLine(l, s) {
@@ -61,19 +46,6 @@ function metaLine(l, s) {
   const t = tariffOf(s, l.tariff);
   if (t && !l.gid) parts.push(t.name);
   return (g ? `Группа «${g.name}» · ` : '') + parts.join(' · ') + stuTimeNote(l, s, tutorTz(), S.today);
-}
-
-// "Тариф" and "Предмет" for a student who has any; chosen: the identifiers, "" for the main price.
-export function extraSelects(s, tariff = '', subj = '') {
-  const tariffs = Array.isArray(s.tariffs) ? s.tariffs : [];
-  const subjects = Array.isArray(s.subjects) ? s.subjects : [];
-  return html`
-    ${tariffs.length ? html`<label class="field"><span>Тариф</span><select class="input" name="tariff">
-      ${option('', `Основной — ${rub(s.rate || 0)}`, tariff)}
-      ${tariffs.map((t) => option(t.id, `${t.name} — ${rub(t.price)}`, tariff))}</select></label>` : ''}
-    ${subjects.length ? html`<label class="field"><span>Предмет</span><select class="input" name="subj">
-      ${option('', `${s.subject || 'Основной'} — ${rub(s.rate || 0)}`, subj)}
-      ${subjects.map((x) => option(x.id, `${x.name} — ${rub(x.price || 0)}${x.dur ? `, ${x.dur} мин` : ''}`, subj))}</select></label>` : ''}`;
 }
 
 function buttons(l) {
@@ -184,6 +156,7 @@ function writeAnd(el, act, opts) {
 }
 
 onClick('lesson-open', (el) => lessonModal(el.dataset.lesson));
+provide('lesson-open', (id) => lessonModal(id));
 
 onClick('lesson-save', (el) => writeAnd(el, () => {}, { ok: 'Сохранено' }));
 

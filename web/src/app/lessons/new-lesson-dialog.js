@@ -16,8 +16,8 @@ import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { clockNow } from '../shell/tutor-time.js';
 import { env } from '../shell/clock.js';
-import { runCommand } from '../shell/commands.js';
-import { durOptions, extraSelects } from './lesson-dialog.js';
+import { runCommand, provide } from '../shell/commands.js';
+import { durOptions, extraSelects } from './lesson-fields.js';
 
 const LATER_MS = 2900;
 
@@ -145,3 +145,5 @@ onClick('lessons-add', (el) => {
   if (!r || r.error) return;
   later([s && travelNote(s.id, plan.date), r.clash && `Внимание: на ${fmtDate(r.clash)} в ${plan.time} уже есть урок`]);
 });
+
+provide('lesson', () => newLessonModal());

@@ -16,6 +16,7 @@ import { setHtml } from '../shell/dom.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { env } from '../shell/clock.js';
+import { provide } from '../shell/commands.js';
 
 function presetButtons(s) {
   return html`${payPresets(S.db, s).map((p, i) => html`<button type="button" class="btn sm${p.main ? ' primary' : ''}" data-preset="${i}">${p.label}</button>`)}`;
@@ -119,3 +120,5 @@ onClick('pay-save', (el) => {
   closeModal();
   change((db) => recordPayment(db, f, env()), { ok: (p) => p && !p.error && recordedText(S.db, p), undo: true });
 });
+
+provide('pay', () => paymentModal());

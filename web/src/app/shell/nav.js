@@ -9,7 +9,7 @@ import { icon } from './icons.js';
 import { modal, closeModal } from './modal.js';
 import { onClick } from './acts.js';
 import { change } from './persist.js';
-import { go } from './render.js';
+import { go, drawWithEveryScreen } from './render.js';
 
 const badge = (n) => (n ? html`<span class="badge">${n}</span>` : '');
 
@@ -80,3 +80,5 @@ onClick('theme', (el) => {
   const slot = byId('modal-root').querySelector('.theme-slot');
   if (slot) setHtml(slot, themeSwitch());
 });
+
+drawWithEveryScreen(renderNav);

@@ -14,7 +14,6 @@ import { blank } from '../../core/document/schema.js';
 import { demo } from '../../core/document/demo.js';
 import { createSaver } from '../../core/document/saver.js';
 import { UndoOffer } from '../../core/document/undo-offer.js';
-import { saved as cloudSaved } from '../cloud/cloud.js';
 import { attempt } from '../../core/document/rollback.js';
 import { touch, mutating } from '../../core/document/derived.js';
 
@@ -24,6 +23,10 @@ const undo = new UndoOffer();
 // journal usually is just that, so a change takes it as its "before" instead of writing out
 // the whole journal again (about half a second for a journal of 20 MB).
 let written = { text: null, rev: -1 };
+
+// Told of every write as it is prepared (the journal server link hands itself in).
+const onSerialize = [];
+export const whenSaving = (fn) => onSerialize.push(fn);
 
 function currentText() {
   return written.rev === S.dbRev && written.text !== null ? written.text : JSON.stringify(S.db);
@@ -35,7 +38,7 @@ const saver = createSaver({
     const text = JSON.stringify(S.db);
     S.lastSize = text.length;
     written = { text, rev: S.dbRev };
-    cloudSaved(); // with the journal server linked: a sync cycle five seconds after the last save
+    for (const fn of onSerialize) fn(); // with the journal server linked: a sync cycle five seconds after the last save
     return text;
   },
   write: (text) => nat('nativeSave', text),

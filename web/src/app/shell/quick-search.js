@@ -10,14 +10,13 @@ import { icon } from './icons.js';
 import { onClick } from './acts.js';
 import { COMMANDS, runCommand } from './commands.js';
 import { go } from './render.js';
-import { lessonModal } from '../lessons/lesson-dialog.js';
 
 function open(item) {
   closeModal();
   const o = item.open;
   if (o.command) runCommand(o.command);
   else if (o.section) go(o.section);
-  else if (o.lesson) lessonModal(o.lesson);
+  else if (o.lesson) runCommand('lesson-open', o.lesson);
   else if (o.student) go('student', o.student);
 }
 

@@ -7,12 +7,15 @@ import { sectionOf } from '../../core/views/sections.js';
 import { setHtml, byId } from './dom.js';
 import { deviceSet } from './device.js';
 import { applyTheme } from './theme.js';
-import { renderNav } from './nav.js';
 import { reportError } from './errors.js';
 import { onClick } from './acts.js';
 import { screens } from './screens.js';
 
 export const knownView = (v) => screens.has(v);
+
+// Parts of the frame drawn before every screen; the navigation hands itself in.
+const frame = [];
+export const drawWithEveryScreen = (draw) => frame.push(draw);
 
 function errorPanel() {
   return html`<div class="panel failed">
@@ -35,7 +38,7 @@ export function render() {
   applyTheme(S.db.teacher.theme);
   const app = byId('app');
   const refocus = app && app.contains(document.activeElement) ? focusKey(document.activeElement) : null;
-  renderNav();
+  for (const draw of frame) draw();
   const main = byId('main');
   const def = screens.get(S.view);
   try {

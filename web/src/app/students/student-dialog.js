@@ -18,7 +18,7 @@ import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { clockNow, tutorTz } from '../shell/tutor-time.js';
 import { env } from '../shell/clock.js';
-import { durOptions } from '../lessons/lesson-dialog.js';
+import { durOptions } from '../lessons/lesson-fields.js';
 import { severalModal } from './several-dialog.js';
 
 // Subjects already used, for the suggestions of "Предмет".

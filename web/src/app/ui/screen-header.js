@@ -7,7 +7,10 @@ import { deviceGet, deviceSet } from '../shell/device.js';
 import { icon } from '../shell/icons.js';
 import { onClick } from '../shell/acts.js';
 import { render } from '../shell/render.js';
-import { cloudBadge, recoveryBanner } from '../cloud/cloud.js';
+
+// The journal server link hands in its badge and its recovery banner when it loads.
+const link = { badge: () => '', recoveryBanner: () => '' };
+export const headerLinkParts = (parts) => Object.assign(link, parts);
 
 // "файл журнала повреждён." → "Файл журнала повреждён": the reason stands as a sentence of its own.
 function sentence(text) {
@@ -27,7 +30,7 @@ function announceBanner() {
 
 function banners() {
   const out = [announceBanner()];
-  if (S.view === 'today' || S.view === 'data') out.push(recoveryBanner());
+  if (S.view === 'today' || S.view === 'data') out.push(link.recoveryBanner());
   if (S.db.demo) {
     out.push(html`<div class="banner example">${icon('sparkle')}<div class="banner-text"><b>Это пример</b> с выдуманными учениками. Посмотрите, как всё устроено, затем начните свой журнал.</div>
       <div class="banner-acts"><button type="button" class="btn sm primary" data-act="start-own">Начать свой журнал</button></div></div>`);
@@ -45,7 +48,7 @@ function banners() {
 export function header(title, subtitle, actions) {
   return html`${banners()}<header class="screen-head">
     <div class="screen-title"><h1>${title}</h1>${subtitle ? html`<p class="subtitle">${subtitle}</p>` : ''}</div>
-    <div class="screen-acts"><span data-cloud-badge>${cloudBadge()}</span>${actions || ''}</div>
+    <div class="screen-acts"><span data-cloud-badge>${link.badge()}</span>${actions || ''}</div>
   </header>`;
 }
 

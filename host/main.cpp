@@ -6,7 +6,7 @@
 #include <QTranslator>
 
 #include "common/embedded.hpp"
-#include "host/core/startup.hpp"
+#include "host/core/app/startup.hpp"
 #include "host/shell/qt.platform.hpp"
 
 namespace uk {

@@ -8,9 +8,9 @@
 #include <QString>
 #include <QWebEnginePage>
 
-#include "host/core/bridge.hpp"
-#include "host/core/logger.hpp"
-#include "host/core/page_port.hpp"
+#include "host/core/bridge/bridge.hpp"
+#include "host/core/app/logger.hpp"
+#include "host/core/bridge/page_port.hpp"
 
 namespace uk {
 

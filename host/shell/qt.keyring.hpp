@@ -7,7 +7,7 @@
 
 #include <QThread>
 
-#include "host/core/keyring.hpp"
+#include "host/core/desktop/keyring.hpp"
 
 namespace uk {
 

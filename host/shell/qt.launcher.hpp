@@ -1,6 +1,6 @@
 #pragma once
 // Opens links, folders and files through the desktop, never through a shell command line.
-#include "host/core/launcher.hpp"
+#include "host/core/desktop/launcher.hpp"
 
 namespace uk {
 

@@ -4,7 +4,7 @@
 #include <QSet>
 
 #include "common/result.hpp"
-#include "host/core/notify_text.hpp"
+#include "host/core/desktop/notify_text.hpp"
 
 namespace uk {
 

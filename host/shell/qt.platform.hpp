@@ -4,7 +4,7 @@
 
 #include <QLockFile>
 
-#include "host/core/platform.hpp"
+#include "host/core/desktop/platform.hpp"
 #include "host/shell/qt.bridge.hpp"
 #include "host/shell/qt.keyring.hpp"
 #include "host/shell/qt.launcher.hpp"

@@ -3,8 +3,8 @@
 // which the tutor prints or keeps it.
 #include <QWebEnginePage>
 
-#include "host/core/launcher.hpp"
-#include "host/core/logger.hpp"
+#include "host/core/desktop/launcher.hpp"
+#include "host/core/app/logger.hpp"
 
 namespace uk {
 

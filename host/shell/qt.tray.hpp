@@ -9,9 +9,9 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
-#include "host/core/close_policy.hpp"
-#include "host/core/logger.hpp"
-#include "host/core/platform.hpp"
+#include "host/core/desktop/close_policy.hpp"
+#include "host/core/app/logger.hpp"
+#include "host/core/desktop/platform.hpp"
 #include "host/shell/qt.notify.hpp"
 
 namespace uk {

@@ -1,4 +1,4 @@
-#include "host/core/app_server.hpp"
+#include "host/core/bridge/app_server.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/core/autostart.hpp"
+#include "host/core/desktop/autostart.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/core/bridge.hpp"
+#include "host/core/bridge/bridge.hpp"
 
 #include <stdexcept>
 

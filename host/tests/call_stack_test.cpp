@@ -1,4 +1,4 @@
-#include "host/core/call_stack.hpp"
+#include "host/core/app/call_stack.hpp"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "host/core/close_policy.hpp"
+#include "host/core/desktop/close_policy.hpp"
 
 #include <gtest/gtest.h>
 

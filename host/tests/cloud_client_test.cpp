@@ -1,4 +1,4 @@
-#include "host/core/cloud_client.hpp"
+#include "host/core/net/cloud_client.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/hash.hpp"
-#include "host/core/native_sync.hpp"
+#include "host/core/bridge/native_sync.hpp"
 #include "server/tests/support/server_process.hpp"
 
 namespace uk {

@@ -1,4 +1,4 @@
-#include "host/core/command_line.hpp"
+#include "host/core/app/command_line.hpp"
 
 #include <gtest/gtest.h>
 

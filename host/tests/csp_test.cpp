@@ -1,8 +1,8 @@
-#include "host/core/csp.hpp"
+#include "host/core/bridge/csp.hpp"
 
 #include <gtest/gtest.h>
 
-#include "host/core/product.hpp"
+#include "host/core/app/product.hpp"
 
 namespace uk {
 namespace {

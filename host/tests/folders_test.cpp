@@ -1,4 +1,4 @@
-#include "host/core/folders.hpp"
+#include "host/core/app/folders.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/core/link_check.hpp"
+#include "host/core/bridge/link_check.hpp"
 
 #include <gtest/gtest.h>
 

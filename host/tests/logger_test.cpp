@@ -1,4 +1,4 @@
-#include "host/core/logger.hpp"
+#include "host/core/app/logger.hpp"
 
 #include <latch>
 #include <regex>

@@ -1,12 +1,12 @@
-#include "host/core/materials.hpp"
+#include "host/core/store/materials.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "common/hash.hpp"
 #include "common/testing/temp_folder.hpp"
-#include "host/core/material_kinds.hpp"
-#include "host/core/native_materials.hpp"
+#include "host/core/store/material_kinds.hpp"
+#include "host/core/bridge/native_materials.hpp"
 
 namespace uk {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/core/native_core.hpp"
+#include "host/core/bridge/native_core.hpp"
 
 #include <gtest/gtest.h>
 

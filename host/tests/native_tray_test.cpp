@@ -1,4 +1,4 @@
-#include "host/core/native_tray.hpp"
+#include "host/core/bridge/native_tray.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/core/notify_text.hpp"
+#include "host/core/desktop/notify_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/core/startup.hpp"
+#include "host/core/app/startup.hpp"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "host/core/stash.hpp"
+#include "host/core/store/stash.hpp"
 
 #include <gtest/gtest.h>
 

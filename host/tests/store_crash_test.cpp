@@ -15,7 +15,7 @@
 
 #include "common/hash.hpp"
 #include "common/testing/temp_folder.hpp"
-#include "host/core/store.hpp"
+#include "host/core/store/store.hpp"
 
 namespace uk {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/core/store.hpp"
+#include "host/core/store/store.hpp"
 
 #include <gtest/gtest.h>
 

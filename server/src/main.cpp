@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "server/src/config.hpp"
-#include "server/src/http_front.hpp"
-#include "server/src/open_storage.hpp"
+#include "server/src/http/http_front.hpp"
+#include "server/src/storage/open_storage.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/hash.hpp"
-#include "server/src/api_support.hpp"
+#include "server/src/api/api_support.hpp"
 #include "server/tests/support/fakes.hpp"
 #include "server/tests/support/live_server.hpp"
 

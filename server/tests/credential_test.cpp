@@ -1,7 +1,7 @@
 // The account credential as the server reads it.
 #include <gtest/gtest.h>
 
-#include "server/src/credential.hpp"
+#include "server/src/api/credential.hpp"
 
 namespace uk::server::test {
 namespace {

@@ -1,8 +1,8 @@
 // The pairing box and the per-address limit that guards it, on a clock the test moves.
 #include <gtest/gtest.h>
 
-#include "server/src/pairing_box.hpp"
-#include "server/src/rate_limit.hpp"
+#include "server/src/api/pairing_box.hpp"
+#include "server/src/http/rate_limit.hpp"
 
 namespace uk::server::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "common/hash.hpp"
 #include "common/testing/temp_folder.hpp"
-#include "host/core/stash.hpp"
+#include "host/core/store/stash.hpp"
 #include "host/shell/qt.keyring.hpp"
 
 namespace uk {

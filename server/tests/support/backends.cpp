@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "server/src/postgres_storage.hpp"
-#include "server/src/sqlite_storage.hpp"
+#include "server/src/storage/postgres_storage.hpp"
+#include "server/src/storage/sqlite_storage.hpp"
 #include "server/tests/support/postgres.hpp"
 
 namespace uk::server::test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/testing/temp_folder.hpp"
-#include "server/src/storage.hpp"
+#include "server/src/storage/storage.hpp"
 
 namespace uk::server::test {
 

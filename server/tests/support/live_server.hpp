@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "server/src/api.hpp"
-#include "server/src/http_front.hpp"
+#include "server/src/api/api.hpp"
+#include "server/src/http/http_front.hpp"
 #include "server/tests/support/backends.hpp"
 #include "server/tests/support/http_client.hpp"
 

@@ -1,0 +1,135 @@
+#include "host/core/app/startup.hpp"
+
+#include <exception>
+#include <memory>
+
+#include "host/core/bridge/app_server.hpp"
+#include "host/core/app/call_stack.hpp"
+#include "host/core/bridge/csp.hpp"
+#include "host/core/app/folders.hpp"
+#include "host/core/bridge/native_core.hpp"
+#include "host/core/bridge/native_materials.hpp"
+#include "host/core/bridge/native_sync.hpp"
+#include "host/core/bridge/native_tray.hpp"
+#include "host/core/store/protector.hpp"
+#include "host/core/store/stash.hpp"
+#include "host/core/store/store.hpp"
+
+namespace uk {
+
+namespace {
+
+using Box = Platform::Box;
+
+int fatal(Platform& platform, const std::string& text) {
+    platform.messageBox(text, Box::Error);
+    return 1;
+}
+
+// Self-test, uninstall and installing an update come with later versions; until then such a
+// start says so and fails, without touching any folder.
+int notAvailable(Platform& platform) {
+    platform.messageBox("Эта возможность появится в следующей версии программы.", Box::Warning);
+    return 1;
+}
+
+// The journal server's address: the product's, else the older place in the AI settings. Tests
+// and a local trial point the program at another server with UROKODEL_SERVER (the client still
+// takes only https:// or this computer itself).
+std::string journalServer(const Product& product, const Environment& env) {
+    if (auto fromEnv = env.get("UROKODEL_SERVER")) return *fromEnv;
+    return product.server.empty() ? product.ai.server : product.server;
+}
+
+Result<AutostartPlace> trayAutostart(const Environment& env) {
+    auto self = thisExecutable();
+    if (!self) return wrap("автозапуск недоступен: ", self.error());
+    auto place = autostartPlace(env, self.value());
+    if (!place) return wrap("автозапуск недоступен: ", place.error());
+    return place;
+}
+
+int normalStart(const Product& product, const std::string& csp, const CommandLine& commandLine,
+                const Environment& env, Platform& platform, EmbeddedTree app, std::unique_ptr<Logger>& log) {
+    auto folders = setupFolders(env);
+    if (!folders) return fatal(platform, "Не удалось создать папку для данных:\n" + folders.error().text);
+    const Folders& f = folders.value();
+
+    log = std::make_unique<Logger>(f.logs());
+    log->write(Level::Info, "Запуск, версия " + product.version + ", данные: " + f.journal().string());
+
+    // Before anything else is touched, so a second copy changes nothing of the running one.
+    if (!platform.acquireSingleInstance(f.data)) {
+        platform.messageBox(
+            "Урокодел уже открыт. Найдите его окно на панели задач.\n\n"
+            "Если вы обновляете программу, сначала закройте журнал.",
+            Box::Info);
+        return 0;
+    }
+
+    auto store = Store::Open(f.journal(), f.docs);
+    if (!store) return fatal(platform, "Не удалось создать папку для данных:\n" + store.error().text);
+
+    // The same port as last time keeps the page's origin, and with it the browser storage.
+    const uint16_t remembered = rememberedPort(f.data);
+    auto server = AppServer::Start(app, csp, remembered, [&log](const std::string& line) { log->write(Level::Warn, line); });
+    if (!server) return fatal(platform, "Не удалось запустить программу:\n" + server.error().text);
+    const uint16_t port = server.value()->port();
+    // A fallback port is not remembered: next time the program goes back to the origin that
+    // holds the page's storage.
+    if (remembered == 0)
+        if (auto err = rememberPort(f.data, port)) log->write(Level::Warn, err->text);
+
+    const std::string cloudBase = journalServer(product, env);
+    Dispatcher bridge(log.get());
+    if (auto err = bindMainNatives(bridge, NativeServices{*store.value(), *log, platform.launcher(), product.version,
+                                                          !cloudBase.empty()}))
+        return fatal(platform, err->text);
+    if (auto err = bindMaterialNatives(bridge, MaterialServices{*store.value(), platform.launcher()}))
+        return fatal(platform, err->text);
+    // The journal server, stash and secret functions come after the materials', as the page binds them.
+    const Stash stash(f.data / "stash");
+    Protector protector(platform.keyring());
+    const Secrets secrets(f.data / "secrets", protector);
+    if (auto err = bindSyncNatives(bridge, SyncServices{cloudBase, stash, secrets, platform.pagePort()}))
+        return fatal(platform, err->text);
+    if (auto err = bindTrayNatives(bridge, TrayServices{platform.tray(), trayAutostart(env)}))
+        return fatal(platform, err->text);
+
+    auto loop = platform.runWindow(WindowOptions{server.value()->baseAddress(), f.webview(), commandLine.minimized},
+                                   bridge, *log);
+    if (!loop) return fatal(platform, "Не удалось открыть окно программы:\n" + loop.error().text);
+    return loop.value();
+}
+
+}  // namespace
+
+int runProgram(const CommandLine& commandLine, const Environment& env, Platform& platform, EmbeddedTree app) {
+    return runProgram(builtInProduct(), commandLine, env, platform, app);
+}
+
+int runProgram(const Result<Product>& product, const CommandLine& commandLine, const Environment& env,
+               Platform& platform, EmbeddedTree app) {
+    if (!product) return fatal(platform, product.error().text);
+    const std::string csp = contentSecurityPolicy(product.value());
+
+    std::unique_ptr<Logger> log;  // set as soon as the folders exist
+    std::string failure;
+    try {
+        if (commandLine.mode != CommandLine::Mode::Normal) return notAvailable(platform);
+        return normalStart(product.value(), csp, commandLine, env, platform, app, log);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "неизвестный сбой";
+    }
+    // Every change has already reached the store as it happened: nothing needs saving here.
+    std::string text = "Программа столкнулась с ошибкой и закроется. Ваши данные сохранены.";
+    if (log) {
+        log->write(Level::Error, "Сбой программы: " + failure + "\n" + thrownStack());
+        text += "\n\nПодробности записаны в журнал ошибок: " + log->dir().string();
+    }
+    return fatal(platform, text);
+}
+
+}  // namespace uk

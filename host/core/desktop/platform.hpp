@@ -1,0 +1,55 @@
+#pragma once
+// Everything the start-up needs from the desktop: message boxes, the single-instance lock, the
+// launcher, the tray and the main window. The Qt shell implements it; tests use a fake.
+#include <filesystem>
+#include <string>
+
+#include "common/result.hpp"
+#include "host/core/bridge/bridge.hpp"
+#include "host/core/desktop/keyring.hpp"
+#include "host/core/desktop/launcher.hpp"
+#include "host/core/app/logger.hpp"
+#include "host/core/desktop/notify_text.hpp"
+#include "host/core/bridge/page_port.hpp"
+
+namespace uk {
+
+struct WindowOptions {
+    std::string baseAddress;         // "http://127.0.0.1:<port>/"; the only origin allowed to call
+    std::filesystem::path profileDir;  // the browser profile: the data folder's "webview"
+    bool minimized = false;          // hide the window right after it is created
+};
+
+// The tray icon and what it does with the main window. Window's thread only.
+struct Tray {
+    // A desktop notification; the error is the service's reason.
+    virtual Status notify(const NotifyText& message) = 0;
+    // Shows the main window again (from the tray, minimised or behind others) and raises it.
+    virtual void showMain() = 0;
+    // On: closing the main window keeps the program running in the tray.
+    virtual void setCloseToTray(bool on) = 0;
+    virtual ~Tray() = default;
+};
+
+struct Platform {
+    enum class Box { Info, Error, Warning, OkCancelWarning, YesNoCancelQuestion, YesNoQuestion };
+    static constexpr int idOk = 1, idCancel = 2, idYes = 6, idNo = 7;
+
+    // A modal box titled "Урокодел"; returns the pressed button's code.
+    virtual int messageBox(const std::string& text, Box style) = 0;
+    // Holds the lock for the life of the process; false when another copy holds it.
+    virtual bool acquireSingleInstance(const std::filesystem::path& lockDir) = 0;
+    virtual Launcher& launcher() = 0;
+    virtual Tray& tray() = 0;
+    // Creates the main window on baseAddress + "index.html", passes the page's calls to
+    // `dispatcher` (after the sender check, logging refused ones to `log`) and runs the loop
+    // until the user quits. The value is the loop's exit code; an error means no window.
+    virtual Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) = 0;
+    // The desktop keyring; null where there is none (secrets then fail with a clear message).
+    virtual Keyring* keyring() { return nullptr; }
+    // Runs page callbacks for work done in the background; null: no window to run them in.
+    virtual PagePort* pagePort() { return nullptr; }
+    virtual ~Platform() = default;
+};
+
+}  // namespace uk

@@ -1,0 +1,233 @@
+#include "host/core/store/store.hpp"
+
+#include <ctime>
+
+#include "common/hash.hpp"
+#include "common/json_check.hpp"
+#include "common/utf8.hpp"
+
+namespace uk {
+
+namespace {
+
+constexpr fs::perms fileMode = fs::perms(0644);
+const char* const materialsFolder = "Материалы";
+
+// Unicode White_Space above the control characters (those are already replaced by then).
+bool isBlank(char32_t c) {
+    return c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The last element of the requested name, with the characters Windows forbids in file names
+// replaced by "_", and blanks trimmed.
+std::string exportName(std::string_view requested) {
+    if (const auto cut = requested.find_last_of("/\\"); cut != std::string_view::npos) requested.remove_prefix(cut + 1);
+    std::string name;
+    for (const char c : requested) {
+        const bool forbidden =
+            static_cast<unsigned char>(c) < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+        name += forbidden ? '_' : c;
+    }
+    std::size_t begin = 0, end = 0;
+    bool found = false;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t start = pos;
+        const auto letter = nextCodePoint(name, pos);
+        if (!letter) pos = start + 1;  // a stray byte is kept as it is
+        if (letter && isBlank(*letter)) continue;
+        if (!found) begin = start, found = true;
+        end = pos;
+    }
+    name = name.substr(begin, end - begin);
+    if (name.empty() || name == "." || name == "..") return "файл.txt";
+    return name;
+}
+
+bool samePlace(const fs::path& a, const fs::path& b) {
+    std::error_code ea, eb;
+    return fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb) && !ea && !eb;
+}
+
+}  // namespace
+
+Store::Store(fs::path dataFile, fs::path docsDir)
+    : dataFile_(std::move(dataFile)),
+      docsDir_(std::move(docsDir)),
+      matRoot_(docsDir_),
+      now_([] { return std::chrono::system_clock::now(); }) {}
+
+Result<std::unique_ptr<Store>> Store::Open(fs::path dataFile, fs::path docsDir) {
+    std::unique_ptr<Store> store(new Store(std::move(dataFile), std::move(docsDir)));
+    for (const fs::path& folder : {store->dataFile_.parent_path(), store->docsDir_, store->AutoDir()}) {
+        if (auto error = createFolders(folder)) return wrap("не удалось создать папку: ", *error);
+    }
+    return store;
+}
+
+Result<std::string> Store::Load() {
+    std::lock_guard lock(mu_);
+    auto read = readExisting(dataFile_);
+    if (!read) return wrap("не удалось прочитать журнал: ", read.error());
+    auto& text = read.value();
+    if (text && isValidJson(*text)) {
+        lastHash_ = hashOf(*text);
+        return std::move(*std::move(read).value());
+    }
+    if (auto copy = newestGoodCopy(AutoDir())) {
+        // Remembered, so that a journal file that comes back later (a cloud drive mounted after the
+        // start, a client halfway through a download) is kept as a conflict copy, not overwritten.
+        lastHash_ = hashOf(copy->text);
+        return std::move(copy->text);
+    }
+    if (!text) return std::string();  // a first start: the page creates the journal
+    return fail("файл журнала повреждён, восстановите его из копии");
+}
+
+Status Store::Save(std::string_view text) {
+    if (!isValidJson(text)) return fail("данные повреждены, сохранение отменено");
+    std::lock_guard lock(mu_);
+    auto current = readFile(dataFile_);
+    if (current && !current.value().empty()) {
+        const bool valid = isValidJson(current.value());
+        // Another program's journal is kept before it is overwritten; so is a damaged file, which
+        // this store never writes and which may be all that is left of the tutor's journal.
+        if (valid ? !lastHash_.empty() && hashOf(current.value()) != lastHash_ : true)
+            keepCopy(CopyKind::Conflict, current.value());
+    }
+    if (auto error = writeJournal(dataFile_, text)) return error;
+    lastHash_ = hashOf(text);
+    dailyCopy(text);
+    return ok();
+}
+
+std::string Store::CheckExternal() {
+    std::lock_guard lock(mu_);
+    auto read = readFile(dataFile_);
+    if (!read) return {};
+    std::string hash = hashOf(read.value());
+    // lastHash_ only ever holds the hash of valid JSON, so an equal hash needs no check.
+    if (hash == lastHash_ || !isValidJson(read.value())) return {};
+    lastHash_ = std::move(hash);
+    return std::move(read).value();
+}
+
+Result<fs::path> Store::Export(std::string_view fileName, std::string_view bytes) {
+    RetryPlan retry;
+    {
+        std::lock_guard lock(mu_);
+        retry = retry_;
+    }
+    fs::path target = docsDir_ / exportName(fileName);
+    if (auto error = writeAtomic(target, fileMode, bytes, retry)) return wrap("не удалось сохранить файл: ", *error);
+    return target;
+}
+
+Result<std::string> Store::MoveTo(const fs::path& folder, bool keep) {
+    return Relocate(folder / "journal.json", folder, keep);
+}
+
+Result<std::string> Store::Relocate(const fs::path& dataFile, const fs::path& matRoot, bool keep) {
+    if (auto error = createFolders(dataFile.parent_path())) return wrap("не удалось создать папку: ", *error);
+    std::string text;
+    fs::path oldMaterials;
+    {
+        std::lock_guard lock(mu_);
+        auto current = readFile(dataFile_);
+        const std::string currentText = current ? std::move(current).value() : std::string();
+        const bool currentValid = isValidJson(currentText);
+        auto there = readFile(dataFile);
+        if (keep) {
+            if (!there || !isValidJson(there.value())) {
+                return fail("журнал в этой папке не читается — возможно, он ещё синхронизируется");
+            }
+            if (currentValid) keepCopy(CopyKind::PreSync, currentText);
+            text = std::move(there).value();
+            lastHash_ = hashOf(text);
+        } else {
+            if (!currentValid) return fail("нечего переносить: журнал пуст");
+            if (there && there.value() != currentText && isValidJson(there.value())) {
+                keepCopy(CopyKind::Conflict, there.value());
+            }
+            // Written before the switch, so a failed write leaves the store where it was.
+            if (auto error = writeJournal(dataFile, currentText)) return *error;
+            lastHash_ = hashOf(currentText);
+            dailyCopy(currentText);
+            text = currentText;
+        }
+        oldMaterials = matRoot_ / materialsFolder;
+        dataFile_ = dataFile;
+        matRoot_ = matRoot;
+    }
+
+    const fs::path newMaterials = matRoot / materialsFolder;
+    std::error_code ec;
+    if (!fs::exists(newMaterials, ec) && !ec && !samePlace(newMaterials, oldMaterials) &&
+        fs::is_directory(oldMaterials, ec)) {
+        copyTree(oldMaterials, newMaterials);
+    }
+    return text;
+}
+
+fs::path Store::AutoDir() const {
+    return docsDir_ / "Автокопии";
+}
+
+fs::path Store::DataFile() const {
+    std::lock_guard lock(mu_);
+    return dataFile_;
+}
+
+fs::path Store::DocsDir() const {
+    return docsDir_;
+}
+
+fs::path Store::MatRoot() const {
+    std::lock_guard lock(mu_);
+    return matRoot_;
+}
+
+void Store::SetClock(Clock now) {
+    std::lock_guard lock(mu_);
+    now_ = std::move(now);
+}
+
+void Store::SetRetry(RetryPlan retry) {
+    std::lock_guard lock(mu_);
+    retry_ = std::move(retry);
+}
+
+std::tm Store::localNow() const {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now_());
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+Status Store::writeJournal(const fs::path& target, std::string_view text) {
+    if (auto error = writeAtomic(target, fileMode, text, retry_)) return wrap("не удалось сохранить: ", *error);
+    removeLeftoverTemps(target.parent_path(), target.filename().string() + ".");
+    return ok();
+}
+
+// Copies are best effort: a failure never fails the operation that makes them.
+bool Store::writeCopy(const std::string& name, std::string_view text) {
+    if (writeAtomic(AutoDir() / name, fileMode, text, retry_)) return false;
+    removeLeftoverTemps(AutoDir(), "журнал-");
+    pruneCopies(AutoDir(), name);
+    return true;
+}
+
+void Store::keepCopy(CopyKind kind, std::string_view text) {
+    writeCopy(copyName(kind, localNow()), text);
+}
+
+// The first save of each local day in this process leaves that day's copy; a failed copy is
+// tried again at the next save.
+void Store::dailyCopy(std::string_view text) {
+    const std::string name = copyName(CopyKind::Daily, localNow());
+    if (name == lastDailyName_) return;
+    if (writeCopy(name, text)) lastDailyName_ = name;
+}
+
+}  // namespace uk

@@ -1,0 +1,145 @@
+#include "server/src/api/api.hpp"
+
+#include <array>
+#include <exception>
+
+#include "server/src/api/api_support.hpp"
+#include "server/src/api/credential.hpp"
+
+namespace uk::server {
+
+namespace {
+
+enum class Access {
+    Open,        // anyone
+    Credential,  // a well-formed credential; the call looks at the account itself
+    Live,        // a credential of an account that was not switched off
+};
+
+constexpr std::size_t kSmallBody = 1024;
+
+}  // namespace
+
+struct RouteTable {
+    struct Route {
+        std::string_view method;
+        std::string_view path;  // "{}" stands for one item identifier
+        std::size_t bodyCap;
+        Access access;
+        ApiResponse (Api::*run)(Api::Call&);
+    };
+
+    static constexpr std::array<Route, 13> kRoutes{{
+        {"GET", "/healthz", kSmallBody, Access::Open, &Api::healthz},
+        {"GET", "/v1/sync", kSmallBody, Access::Credential, &Api::getSync},
+        {"PUT", "/v1/sync", kJournalCap, Access::Credential, &Api::putSync},
+        {"DELETE", "/v1/sync", kSmallBody, Access::Credential, &Api::deleteSync},
+        {"POST", "/v1/pair", 16 * 1024, Access::Live, &Api::postPair},
+        {"GET", "/v1/pair", kSmallBody, Access::Open, &Api::getPair},
+        {"PUT", "/v1/account", 16 * 1024, Access::Credential, &Api::putAccount},
+        {"GET", "/v1/inbox", kSmallBody, Access::Live, &Api::getInbox},
+        {"POST", "/v1/inbox/{}/claim", kSmallBody, Access::Live, &Api::claimInbox},
+        {"DELETE", "/v1/inbox/{}", kSmallBody, Access::Live, &Api::deleteInbox},
+        {"POST", "/v1/hello", 4 * 1024, Access::Open, &Api::postHello},
+        {"POST", "/v1/errors", 256 * 1024, Access::Open, &Api::postErrors},
+        {"POST", "/v1/feedback", 1024 * 1024, Access::Open, &Api::postFeedback},
+    }};
+
+    static bool isId(std::string_view segment) {
+        if (segment.empty() || segment.size() > 64) return false;
+        for (char c : segment)
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+                return false;
+        return true;
+    }
+
+    // Whether `path` fits `pattern`; the identifier goes to `id`.
+    static bool fits(std::string_view pattern, std::string_view path, std::string& id) {
+        const auto hole = pattern.find("{}");
+        if (hole == std::string_view::npos) return pattern == path;
+        const auto head = pattern.substr(0, hole);
+        const auto tail = pattern.substr(hole + 2);
+        if (path.size() < head.size() + tail.size() || path.substr(0, head.size()) != head ||
+            path.substr(path.size() - tail.size()) != tail)
+            return false;
+        const auto segment = path.substr(head.size(), path.size() - head.size() - tail.size());
+        if (!isId(segment)) return false;
+        id = std::string(segment);
+        return true;
+    }
+
+    // The route for the method and path; a path that exists with other methods gives `pathKnown`.
+    static const Route* find(std::string_view method, std::string_view path, std::string& id, bool& pathKnown) {
+        pathKnown = false;
+        for (const auto& route : kRoutes) {
+            if (!fits(route.path, path, id)) continue;
+            pathKnown = true;
+            if (route.method == method) return &route;
+        }
+        return nullptr;
+    }
+};
+
+std::size_t bodyCapFor(std::string_view method, std::string_view target) {
+    const auto path = target.substr(0, target.find('?'));
+    std::string id;
+    bool pathKnown = false;
+    const auto* route = RouteTable::find(method, path, id, pathKnown);
+    return route ? route->bodyCap : kSmallBody;
+}
+
+namespace {
+
+// The client's queries hold only [A-Za-z0-9=&_-] (it refuses anything else), so no decoding.
+std::map<std::string, std::string, std::less<>> parseQuery(std::string_view query) {
+    std::map<std::string, std::string, std::less<>> fields;
+    while (!query.empty()) {
+        const auto amp = query.find('&');
+        const auto pair = query.substr(0, amp);
+        const auto eq = pair.find('=');
+        fields.emplace(std::string(pair.substr(0, eq)),
+                       eq == std::string_view::npos ? std::string() : std::string(pair.substr(eq + 1)));
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return fields;
+}
+
+}  // namespace
+
+Api::Api(Storage& storage, ApiSettings settings, Clock clock)
+    : storage_(storage),
+      settings_(std::move(settings)),
+      clock_(std::move(clock)),
+      pairing_(clock_, settings_.pairingCapacity),
+      pairingLimit_(clock_, settings_.pairingTriesPerWindow, settings_.pairingWindowMs) {}
+
+ApiResponse Api::handle(const ApiRequest& request) {
+    try {
+        Call call(request, clock_());
+        call.query = parseQuery(request.query);
+        bool pathKnown = false;
+        const auto* route = RouteTable::find(request.method, request.path, call.id, pathKnown);
+        if (!route) throw pathKnown ? fails::badMethod() : fails::notFound();
+        if (route->access != Access::Open) {
+            if (request.authorization.empty()) throw fails::noCredential();
+            const auto credential = credentialFrom(request.authorization);
+            if (!credential) throw fails::badCredential();
+            call.account = accountOf(*credential);
+            if (route->access == Access::Live && need(storage_.accountState(call.account)) == AccountState::Deleted)
+                throw fails::cloudOff();
+        }
+        return (this->*(route->run))(call);
+    } catch (const ApiFailure& failure) {
+        return errorAnswer(failure);
+    } catch (const std::exception& e) {
+        return errorAnswer(fails::internal(e.what()));
+    }
+}
+
+ApiResponse Api::healthz(Call&) {
+    need(storage_.ping());
+    return answer({{"ok", true}});
+}
+
+}  // namespace uk::server

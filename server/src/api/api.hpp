@@ -1,0 +1,83 @@
+#pragma once
+// The journal server's calls as plain functions of a request: no sockets here, so every rule can
+// be tested directly and the HTTP front stays thin.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "server/src/clock.hpp"
+#include "server/src/api/pairing_box.hpp"
+#include "server/src/http/rate_limit.hpp"
+#include "server/src/storage/storage.hpp"
+
+namespace uk::server {
+
+struct ApiRequest {
+    std::string method;
+    std::string path;           // without the query
+    std::string query;          // the text after "?"; it may hold a pairing hash, so it is never logged
+    std::string authorization;  // the header's value, empty when there is none
+    std::string body;
+    std::string client;  // the client's address, for rate limits
+};
+
+struct ApiResponse {
+    int status = 200;
+    std::string body;   // JSON text
+    std::string cause;  // why a 5xx happened, for the log only
+};
+
+struct ApiSettings {
+    std::int64_t inboxLeaseMs = 5 * 60 * 1000;
+    nlohmann::json notice;  // null: no notice; else `id`, `text`, optional `link` and `btn`
+    std::size_t pairingCapacity = 100000;
+    std::size_t pairingTriesPerWindow = 30;  // per client address
+    std::int64_t pairingWindowMs = 10 * 60 * 1000;
+};
+
+// The largest sealed journal accepted. Its answer (with the field names around it) must stay
+// under the 64 MiB the desktop program reads of any answer.
+constexpr std::size_t kJournalCap = 48u << 20;
+// How much sealed text one inbox answer carries; the rest comes on the next cycle.
+constexpr std::size_t kInboxAnswerBudget = 32u << 20;
+
+class Api {
+public:
+    Api(Storage& storage, ApiSettings settings, Clock clock = systemNowMs);
+
+    // Safe to call from many threads at once.
+    ApiResponse handle(const ApiRequest& request);
+
+    struct Call;
+
+private:
+    ApiResponse getSync(Call& call);
+    ApiResponse putSync(Call& call);
+    ApiResponse deleteSync(Call& call);
+    ApiResponse postPair(Call& call);
+    ApiResponse getPair(Call& call);
+    ApiResponse putAccount(Call& call);
+    ApiResponse getInbox(Call& call);
+    ApiResponse claimInbox(Call& call);
+    ApiResponse deleteInbox(Call& call);
+    ApiResponse postHello(Call& call);
+    ApiResponse postErrors(Call& call);
+    ApiResponse postFeedback(Call& call);
+    ApiResponse healthz(Call& call);
+
+    friend struct RouteTable;
+
+    Storage& storage_;
+    const ApiSettings settings_;
+    const Clock clock_;
+    PairingBox pairing_;
+    RateLimit pairingLimit_;
+};
+
+// The cap on a request's body, chosen from its method and target before any of the body is read.
+std::size_t bodyCapFor(std::string_view method, std::string_view target);
+
+}  // namespace uk::server

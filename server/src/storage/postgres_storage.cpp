@@ -1,0 +1,328 @@
+#include "server/src/storage/postgres_storage.hpp"
+
+#include <pqxx/pqxx>
+
+#include "server/src/storage/pool.hpp"
+#include "server/src/api/report_json.hpp"
+
+namespace uk::server {
+
+namespace {
+
+// Several server processes may start at once: the advisory lock lets one of them create the tables.
+constexpr const char* kSchema = R"sql(
+SELECT pg_advisory_xact_lock(7239401);
+CREATE TABLE IF NOT EXISTS accounts (
+  id text PRIMARY KEY,
+  rev bigint NOT NULL DEFAULT 0,
+  box_pub text NOT NULL DEFAULT '',
+  teacher text NOT NULL DEFAULT '',
+  created_at bigint NOT NULL,
+  deleted_at bigint
+);
+CREATE TABLE IF NOT EXISTS journals (
+  account text PRIMARY KEY,
+  data text NOT NULL
+);
+-- The sealed journal does not compress: storing it as is spares the attempt on every write.
+ALTER TABLE journals ALTER COLUMN data SET STORAGE EXTERNAL;
+CREATE TABLE IF NOT EXISTS inbox (
+  seq bigserial PRIMARY KEY,
+  id text NOT NULL UNIQUE,
+  account text NOT NULL,
+  link text NOT NULL,
+  ref text NOT NULL,
+  kind text NOT NULL,
+  data text NOT NULL,
+  nonce text NOT NULL,
+  epk text NOT NULL,
+  created_at bigint NOT NULL,
+  claimed_by text NOT NULL DEFAULT '',
+  claim_until bigint NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS inbox_by_account ON inbox(account, seq);
+CREATE TABLE IF NOT EXISTS devices (
+  device text PRIMARY KEY,
+  platform text NOT NULL,
+  version text NOT NULL,
+  students bigint NOT NULL,
+  cloud boolean NOT NULL,
+  seen_at bigint NOT NULL
+);
+CREATE TABLE IF NOT EXISTS reports (
+  seq bigserial PRIMARY KEY,
+  kind text NOT NULL,
+  device text NOT NULL,
+  at bigint NOT NULL,
+  body text NOT NULL
+);
+CREATE INDEX IF NOT EXISTS reports_by_kind ON reports(kind, seq);
+)sql";
+
+std::string textOf(const pqxx::field& field) { return std::string(field.c_str(), field.size()); }
+
+// Row locks are always taken on the account first, then on its journal or inbox, so writers of
+// one account queue instead of deadlocking. READ COMMITTED re-checks a waiting UPDATE's condition
+// against the row the winner committed: that is what makes the compare-and-swap exact.
+class PostgresStorage final : public Storage {
+public:
+    PostgresStorage(std::string url, std::size_t connections)
+        : pool_([url] { return openConnection(url); }, connections) {}
+
+    Status ping() override {
+        return statusOf(run([](pqxx::connection& c) {
+            pqxx::nontransaction(c).exec("SELECT 1");
+            return true;
+        }));
+    }
+
+    Result<AccountState> accountState(const AccountId& account) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction tx(c);
+            return stateOf(tx, account);
+        });
+    }
+
+    Result<JournalRead> readJournal(const AccountId& account, std::optional<std::int64_t> knownRev) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction tx(c);
+            const auto rows = tx.exec_params(
+                "SELECT a.rev, a.deleted_at IS NOT NULL, CASE WHEN a.rev = $2 THEN NULL ELSE j.data END "
+                "FROM accounts a LEFT JOIN journals j ON j.account = a.id WHERE a.id = $1",
+                account, knownRev.value_or(-1));
+            JournalRead read;
+            if (rows.empty()) return read;
+            read.deleted = rows[0][1].as<bool>();
+            if (read.deleted) return read;
+            read.rev = rows[0][0].as<std::int64_t>();
+            if (!rows[0][2].is_null()) read.data = textOf(rows[0][2]);
+            return read;
+        });
+    }
+
+    Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
+                                 std::int64_t nowMs) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            createAccount(tx, account, nowMs);
+            const auto moved = tx.exec_params(
+                "UPDATE accounts SET rev = rev + 1 WHERE id = $1 AND rev = $2 AND deleted_at IS NULL RETURNING rev",
+                account, baseRev);
+            if (moved.empty()) {
+                const auto now = tx.exec_params1("SELECT rev, deleted_at IS NOT NULL FROM accounts WHERE id = $1",
+                                                 account);
+                if (now[1].as<bool>()) return PutResult{PutOutcome::Deleted, 0};
+                return PutResult{PutOutcome::Stale, now[0].as<std::int64_t>()};
+            }
+            tx.exec_params("INSERT INTO journals(account, data) VALUES($1, $2) "
+                           "ON CONFLICT(account) DO UPDATE SET data = excluded.data",
+                           account, data);
+            tx.commit();
+            return PutResult{PutOutcome::Stored, moved[0][0].as<std::int64_t>()};
+        });
+    }
+
+    Status deleteAccount(const AccountId& account, std::int64_t nowMs) override {
+        return statusOf(run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            tx.exec_params("INSERT INTO accounts(id, created_at, deleted_at) VALUES($1, $2, $2) "
+                           "ON CONFLICT(id) DO UPDATE SET deleted_at = coalesce(accounts.deleted_at, $2), "
+                           "box_pub = '', teacher = ''",
+                           account, nowMs);
+            tx.exec_params("DELETE FROM journals WHERE account = $1", account);
+            tx.exec_params("DELETE FROM inbox WHERE account = $1", account);
+            tx.commit();
+            return true;
+        }));
+    }
+
+    Result<bool> putProfile(const AccountId& account, const Profile& profile, std::int64_t nowMs) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            createAccount(tx, account, nowMs);
+            const auto r = tx.exec_params(
+                "UPDATE accounts SET box_pub = $2, teacher = $3 WHERE id = $1 AND deleted_at IS NULL", account,
+                profile.boxPub, profile.teacher);
+            tx.commit();
+            return r.affected_rows() == 1;
+        });
+    }
+
+    Result<std::optional<Profile>> profile(const AccountId& account) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction tx(c);
+            const auto rows =
+                tx.exec_params("SELECT box_pub, teacher FROM accounts WHERE id = $1 AND deleted_at IS NULL", account);
+            std::optional<Profile> found;
+            if (!rows.empty()) found = Profile{textOf(rows[0][0]), textOf(rows[0][1])};
+            return found;
+        });
+    }
+
+    Result<bool> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            // The share lock keeps a removal of the account from passing this insert.
+            const auto live = tx.exec_params(
+                "SELECT 1 FROM accounts WHERE id = $1 AND deleted_at IS NULL FOR SHARE", account);
+            if (live.empty()) return false;
+            tx.exec_params("INSERT INTO inbox(id, account, link, ref, kind, data, nonce, epk, created_at) "
+                           "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+                           item.id, account, item.link, item.ref, item.kind, item.data, item.nonce, item.epk, nowMs);
+            tx.commit();
+            return true;
+        });
+    }
+
+    Result<std::vector<InboxItem>> listInbox(const AccountId& account, std::size_t budgetBytes) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction tx(c);
+            // Sizes first, so items past the budget are never fetched.
+            const auto sizes = tx.exec_params(
+                "SELECT seq, length(data) FROM inbox WHERE account = $1 ORDER BY seq", account);
+            std::size_t used = 0;
+            std::int64_t lastSeq = -1;
+            for (const auto& row : sizes) {
+                used += row[1].as<std::size_t>();
+                if (lastSeq >= 0 && used > budgetBytes) break;
+                lastSeq = row[0].as<std::int64_t>();
+            }
+            std::vector<InboxItem> items;
+            if (lastSeq < 0) return items;
+            const auto rows = tx.exec_params(
+                "SELECT id, link, ref, kind, data, nonce, epk FROM inbox WHERE account = $1 AND seq <= $2 "
+                "ORDER BY seq",
+                account, lastSeq);
+            for (const auto& row : rows)
+                items.push_back(InboxItem{textOf(row[0]), textOf(row[1]), textOf(row[2]), textOf(row[3]),
+                                          textOf(row[4]), textOf(row[5]), textOf(row[6])});
+            return items;
+        });
+    }
+
+    Result<ClaimOutcome> claimInboxItem(const AccountId& account, const std::string& id, const std::string& device,
+                                        std::int64_t nowMs, std::int64_t leaseMs) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            const auto claimed = tx.exec_params(
+                "UPDATE inbox SET claimed_by = $3, claim_until = $4 + $5 WHERE account = $1 AND id = $2 "
+                "AND (claimed_by = '' OR claimed_by = $3 OR claim_until <= $4)",
+                account, id, device, nowMs, leaseMs);
+            ClaimOutcome outcome = ClaimOutcome::Claimed;
+            if (claimed.affected_rows() != 1)
+                outcome = tx.exec_params("SELECT 1 FROM inbox WHERE account = $1 AND id = $2", account, id).empty()
+                              ? ClaimOutcome::Gone
+                              : ClaimOutcome::Taken;
+            tx.commit();
+            return outcome;
+        });
+    }
+
+    Result<bool> deleteInboxItem(const AccountId& account, const std::string& id) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            const auto r = tx.exec_params("DELETE FROM inbox WHERE account = $1 AND id = $2", account, id);
+            tx.commit();
+            return r.affected_rows() == 1;
+        });
+    }
+
+    Status recordHello(const Hello& hello, std::int64_t nowMs) override {
+        return statusOf(run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            tx.exec_params("INSERT INTO devices(device, platform, version, students, cloud, seen_at) "
+                           "VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT(device) DO UPDATE SET "
+                           "platform = excluded.platform, version = excluded.version, students = excluded.students, "
+                           "cloud = excluded.cloud, seen_at = excluded.seen_at",
+                           hello.device, hello.platform, hello.version, hello.students, hello.cloud, nowMs);
+            tx.commit();
+            return true;
+        }));
+    }
+
+    Status addReport(const std::string& kind, const std::string& device, const std::string& body,
+                     std::int64_t nowMs) override {
+        return statusOf(run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            tx.exec_params("INSERT INTO reports(kind, device, at, body) VALUES($1, $2, $3, $4)", kind, device, nowMs,
+                           body);
+            tx.commit();
+            return true;
+        }));
+    }
+
+    Result<std::vector<std::string>> reports(const std::string& kind, std::size_t limit) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction tx(c);
+            std::vector<std::string> lines;
+            const auto n = static_cast<std::int64_t>(limit);
+            if (kind == "devices") {
+                for (const auto& row : tx.exec_params("SELECT device, platform, version, students, cloud, seen_at "
+                                                      "FROM devices ORDER BY seen_at DESC LIMIT $1",
+                                                      n))
+                    lines.push_back(deviceLine(Hello{textOf(row[0]), textOf(row[1]), textOf(row[2]),
+                                                     row[3].as<std::int64_t>(), row[4].as<bool>()},
+                                               row[5].as<std::int64_t>()));
+                return lines;
+            }
+            for (const auto& row : tx.exec_params(
+                     "SELECT device, at, body FROM reports WHERE kind = $1 ORDER BY seq DESC LIMIT $2", kind, n))
+                lines.push_back(reportLine(textOf(row[0]), row[1].as<std::int64_t>(), textOf(row[2])));
+            return lines;
+        });
+    }
+
+private:
+    static Result<std::unique_ptr<pqxx::connection>> openConnection(const std::string& url) {
+        try {
+            return std::make_unique<pqxx::connection>(url);
+        } catch (const std::exception& e) {
+            return fail(std::string("нет связи с PostgreSQL: ") + e.what());
+        }
+    }
+
+    static AccountState stateOf(pqxx::transaction_base& tx, const AccountId& account) {
+        const auto rows = tx.exec_params("SELECT deleted_at IS NOT NULL FROM accounts WHERE id = $1", account);
+        if (rows.empty()) return AccountState::Missing;
+        return rows[0][0].as<bool>() ? AccountState::Deleted : AccountState::Live;
+    }
+
+    static void createAccount(pqxx::transaction_base& tx, const AccountId& account, std::int64_t nowMs) {
+        tx.exec_params("INSERT INTO accounts(id, created_at) VALUES($1, $2) ON CONFLICT(id) DO NOTHING", account,
+                       nowMs);
+    }
+
+    template <class F>
+    auto run(F&& body) -> Result<decltype(body(std::declval<pqxx::connection&>()))> {
+        auto lease = pool_.take();
+        if (!lease) return lease.error();
+        auto conn = std::move(lease).value();
+        try {
+            return body(*conn);
+        } catch (const pqxx::broken_connection& e) {
+            conn.discard();
+            return fail(std::string("нет связи с PostgreSQL: ") + e.what());
+        } catch (const std::exception& e) {
+            if (!conn->is_open()) conn.discard();
+            return fail(std::string("ошибка PostgreSQL: ") + e.what());
+        }
+    }
+
+    Pool<pqxx::connection> pool_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Storage>> openPostgresStorage(const std::string& url, std::size_t connections) {
+    try {
+        pqxx::connection c(url);
+        pqxx::work tx(c);
+        tx.exec(kSchema);
+        tx.commit();
+    } catch (const std::exception& e) {
+        return fail(std::string("не удалось открыть хранилище PostgreSQL: ") + e.what());
+    }
+    return std::unique_ptr<Storage>(new PostgresStorage(url, connections));
+}
+
+}  // namespace uk::server

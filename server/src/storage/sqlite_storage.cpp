@@ -1,0 +1,319 @@
+#include "server/src/storage/sqlite_storage.hpp"
+
+#include <mutex>
+
+#include "common/files.hpp"
+#include "server/src/storage/pool.hpp"
+#include "server/src/api/report_json.hpp"
+#include "server/src/storage/sqlite_db.hpp"
+
+namespace uk::server {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+  id TEXT PRIMARY KEY,
+  rev INTEGER NOT NULL DEFAULT 0,
+  box_pub TEXT NOT NULL DEFAULT '',
+  teacher TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  deleted_at INTEGER
+);
+CREATE TABLE IF NOT EXISTS journals (
+  account TEXT PRIMARY KEY,
+  data TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS inbox (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  id TEXT NOT NULL UNIQUE,
+  account TEXT NOT NULL,
+  link TEXT NOT NULL,
+  ref TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  data TEXT NOT NULL,
+  nonce TEXT NOT NULL,
+  epk TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  claimed_by TEXT NOT NULL DEFAULT '',
+  claim_until INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS inbox_by_account ON inbox(account, seq);
+CREATE TABLE IF NOT EXISTS devices (
+  device TEXT PRIMARY KEY,
+  platform TEXT NOT NULL,
+  version TEXT NOT NULL,
+  students INTEGER NOT NULL,
+  cloud INTEGER NOT NULL,
+  seen_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS reports (
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL,
+  device TEXT NOT NULL,
+  at INTEGER NOT NULL,
+  body TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS reports_by_kind ON reports(kind, seq);
+PRAGMA user_version = 1;
+)sql";
+
+class SqliteStorage final : public Storage {
+public:
+    SqliteStorage(std::filesystem::path file, std::size_t connections)
+        : pool_([file] { return openConnection(file); }, connections) {}
+
+    Status ping() override {
+        return statusOf(run([](SqliteDb& db) {
+            db.prepare("SELECT 1").step();
+            return true;
+        }));
+    }
+
+    Result<AccountState> accountState(const AccountId& account) override {
+        return run([&](SqliteDb& db) { return stateOf(db, account); });
+    }
+
+    Result<JournalRead> readJournal(const AccountId& account, std::optional<std::int64_t> knownRev) override {
+        return run([&](SqliteDb& db) {
+            auto q = db.prepare(
+                "SELECT a.rev, a.deleted_at IS NOT NULL, CASE WHEN a.rev = ?2 THEN NULL ELSE j.data END "
+                "FROM accounts a LEFT JOIN journals j ON j.account = a.id WHERE a.id = ?1");
+            q.bind(1, account).bind(2, knownRev.value_or(-1));
+            JournalRead read;
+            if (!q.step()) return read;
+            read.deleted = q.integer(1) != 0;
+            if (read.deleted) return read;
+            read.rev = q.integer(0);
+            if (!q.isNull(2)) read.data = q.text(2);
+            return read;
+        });
+    }
+
+    Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
+                                 std::int64_t nowMs) override {
+        return write([&](SqliteDb& db) {
+            createAccount(db, account, nowMs);
+            auto state = db.prepare("SELECT rev, deleted_at IS NOT NULL FROM accounts WHERE id = ?1");
+            state.bind(1, account).step();
+            const std::int64_t rev = state.integer(0);
+            if (state.integer(1) != 0) return PutResult{PutOutcome::Deleted, 0};
+            if (rev != baseRev) return PutResult{PutOutcome::Stale, rev};
+            db.prepare("UPDATE accounts SET rev = rev + 1 WHERE id = ?1").bind(1, account).run();
+            db.prepare("INSERT INTO journals(account, data) VALUES(?1, ?2) "
+                       "ON CONFLICT(account) DO UPDATE SET data = excluded.data")
+                .bind(1, account)
+                .bind(2, data)
+                .run();
+            return PutResult{PutOutcome::Stored, rev + 1};
+        });
+    }
+
+    Status deleteAccount(const AccountId& account, std::int64_t nowMs) override {
+        return statusOf(write([&](SqliteDb& db) {
+            db.prepare("INSERT INTO accounts(id, created_at, deleted_at) VALUES(?1, ?2, ?2) "
+                       "ON CONFLICT(id) DO UPDATE SET deleted_at = coalesce(deleted_at, ?2), box_pub = '', "
+                       "teacher = ''")
+                .bind(1, account)
+                .bind(2, nowMs)
+                .run();
+            db.prepare("DELETE FROM journals WHERE account = ?1").bind(1, account).run();
+            db.prepare("DELETE FROM inbox WHERE account = ?1").bind(1, account).run();
+            return true;
+        }));
+    }
+
+    Result<bool> putProfile(const AccountId& account, const Profile& profile, std::int64_t nowMs) override {
+        return write([&](SqliteDb& db) {
+            createAccount(db, account, nowMs);
+            auto q = db.prepare("UPDATE accounts SET box_pub = ?2, teacher = ?3 WHERE id = ?1 AND deleted_at IS NULL");
+            q.bind(1, account).bind(2, profile.boxPub).bind(3, profile.teacher).run();
+            return q.changes() == 1;
+        });
+    }
+
+    Result<std::optional<Profile>> profile(const AccountId& account) override {
+        return run([&](SqliteDb& db) {
+            auto q = db.prepare("SELECT box_pub, teacher FROM accounts WHERE id = ?1 AND deleted_at IS NULL");
+            q.bind(1, account);
+            std::optional<Profile> found;
+            if (q.step()) found = Profile{q.text(0), q.text(1)};
+            return found;
+        });
+    }
+
+    Result<bool> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs) override {
+        return write([&](SqliteDb& db) {
+            if (stateOf(db, account) != AccountState::Live) return false;
+            db.prepare("INSERT INTO inbox(id, account, link, ref, kind, data, nonce, epk, created_at) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+                .bind(1, item.id)
+                .bind(2, account)
+                .bind(3, item.link)
+                .bind(4, item.ref)
+                .bind(5, item.kind)
+                .bind(6, item.data)
+                .bind(7, item.nonce)
+                .bind(8, item.epk)
+                .bind(9, nowMs)
+                .run();
+            return true;
+        });
+    }
+
+    Result<std::vector<InboxItem>> listInbox(const AccountId& account, std::size_t budgetBytes) override {
+        return run([&](SqliteDb& db) {
+            auto q = db.prepare(
+                "SELECT id, link, ref, kind, data, nonce, epk FROM inbox WHERE account = ?1 ORDER BY seq");
+            q.bind(1, account);
+            std::vector<InboxItem> items;
+            std::size_t used = 0;
+            while (q.step()) {
+                InboxItem item{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6)};
+                used += item.data.size();
+                if (!items.empty() && used > budgetBytes) break;
+                items.push_back(std::move(item));
+            }
+            return items;
+        });
+    }
+
+    Result<ClaimOutcome> claimInboxItem(const AccountId& account, const std::string& id, const std::string& device,
+                                        std::int64_t nowMs, std::int64_t leaseMs) override {
+        return write([&](SqliteDb& db) {
+            auto q = db.prepare(
+                "UPDATE inbox SET claimed_by = ?3, claim_until = ?4 + ?5 WHERE account = ?1 AND id = ?2 "
+                "AND (claimed_by = '' OR claimed_by = ?3 OR claim_until <= ?4)");
+            q.bind(1, account).bind(2, id).bind(3, device).bind(4, nowMs).bind(5, leaseMs).run();
+            if (q.changes() == 1) return ClaimOutcome::Claimed;
+            auto exists = db.prepare("SELECT 1 FROM inbox WHERE account = ?1 AND id = ?2");
+            exists.bind(1, account).bind(2, id);
+            return exists.step() ? ClaimOutcome::Taken : ClaimOutcome::Gone;
+        });
+    }
+
+    Result<bool> deleteInboxItem(const AccountId& account, const std::string& id) override {
+        return write([&](SqliteDb& db) {
+            auto q = db.prepare("DELETE FROM inbox WHERE account = ?1 AND id = ?2");
+            q.bind(1, account).bind(2, id).run();
+            return q.changes() == 1;
+        });
+    }
+
+    Status recordHello(const Hello& hello, std::int64_t nowMs) override {
+        return statusOf(write([&](SqliteDb& db) {
+            db.prepare("INSERT INTO devices(device, platform, version, students, cloud, seen_at) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(device) DO UPDATE SET platform = excluded.platform, "
+                       "version = excluded.version, students = excluded.students, cloud = excluded.cloud, "
+                       "seen_at = excluded.seen_at")
+                .bind(1, hello.device)
+                .bind(2, hello.platform)
+                .bind(3, hello.version)
+                .bind(4, hello.students)
+                .bind(5, std::int64_t{hello.cloud})
+                .bind(6, nowMs)
+                .run();
+            return true;
+        }));
+    }
+
+    Status addReport(const std::string& kind, const std::string& device, const std::string& body,
+                     std::int64_t nowMs) override {
+        return statusOf(write([&](SqliteDb& db) {
+            db.prepare("INSERT INTO reports(kind, device, at, body) VALUES(?1, ?2, ?3, ?4)")
+                .bind(1, kind)
+                .bind(2, device)
+                .bind(3, nowMs)
+                .bind(4, body)
+                .run();
+            return true;
+        }));
+    }
+
+    Result<std::vector<std::string>> reports(const std::string& kind, std::size_t limit) override {
+        return run([&](SqliteDb& db) {
+            std::vector<std::string> lines;
+            if (kind == "devices") {
+                auto q = db.prepare(
+                    "SELECT device, platform, version, students, cloud, seen_at FROM devices "
+                    "ORDER BY seen_at DESC LIMIT ?1");
+                q.bind(1, static_cast<std::int64_t>(limit));
+                while (q.step())
+                    lines.push_back(deviceLine(Hello{q.text(0), q.text(1), q.text(2), q.integer(3), q.integer(4) != 0},
+                                               q.integer(5)));
+                return lines;
+            }
+            auto q = db.prepare("SELECT device, at, body FROM reports WHERE kind = ?1 ORDER BY seq DESC LIMIT ?2");
+            q.bind(1, kind).bind(2, static_cast<std::int64_t>(limit));
+            while (q.step()) lines.push_back(reportLine(q.text(0), q.integer(1), q.text(2)));
+            return lines;
+        });
+    }
+
+private:
+    static Result<std::unique_ptr<SqliteDb>> openConnection(const std::filesystem::path& file) {
+        try {
+            return SqliteDb::Open(file);
+        } catch (const DbError& e) {
+            return fail(std::string("хранилище недоступно: ") + e.what());
+        }
+    }
+
+    static AccountState stateOf(SqliteDb& db, const AccountId& account) {
+        auto q = db.prepare("SELECT deleted_at IS NOT NULL FROM accounts WHERE id = ?1");
+        q.bind(1, account);
+        if (!q.step()) return AccountState::Missing;
+        return q.integer(0) != 0 ? AccountState::Deleted : AccountState::Live;
+    }
+
+    static void createAccount(SqliteDb& db, const AccountId& account, std::int64_t nowMs) {
+        db.prepare("INSERT INTO accounts(id, created_at) VALUES(?1, ?2) ON CONFLICT(id) DO NOTHING")
+            .bind(1, account)
+            .bind(2, nowMs)
+            .run();
+    }
+
+    template <class F>
+    auto run(F&& body) -> Result<decltype(body(std::declval<SqliteDb&>()))> {
+        auto lease = pool_.take();
+        if (!lease) return lease.error();
+        try {
+            return body(*lease.value());
+        } catch (const DbError& e) {
+            return fail(std::string("хранилище недоступно: ") + e.what());
+        }
+    }
+
+    // One writer at a time inside the process, so writers queue here instead of in SQLite's
+    // busy loop; another process (a backup, the sqlite3 shell) is still waited for by SQLite.
+    template <class F>
+    auto write(F&& body) -> Result<decltype(body(std::declval<SqliteDb&>()))> {
+        return run([&](SqliteDb& db) {
+            std::lock_guard lock(writer_);
+            SqliteWrite txn(db);
+            auto value = body(db);
+            txn.commit();
+            return value;
+        });
+    }
+
+    Pool<SqliteDb> pool_;
+    std::mutex writer_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Storage>> openSqliteStorage(const std::filesystem::path& folder, std::size_t connections) {
+    if (auto failed = createFolders(folder, fs::perms(0700)))
+        return wrap("не удалось создать папку данных: ", *failed);
+    const auto file = folder / "urokodel.sqlite";
+    try {
+        auto db = SqliteDb::Open(file);
+        db->exec(kSchema);
+    } catch (const DbError& e) {
+        return fail(std::string("не удалось открыть хранилище ") + file.string() + ": " + e.what());
+    }
+    return std::unique_ptr<Storage>(new SqliteStorage(file, connections));
+}
+
+}  // namespace uk::server

@@ -13,7 +13,7 @@
 
 #include "common/hash.hpp"
 #include "common/json_check.hpp"
-#include "host/core/store.hpp"
+#include "host/core/store/store.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import {
   newStudentDefaults, linkOf, studentFields, addStudent, saveStudent, addedText, savedText, planHint, aheadWeeks,
   parseLine, parseSeveral, severalPreview, addSeveral, parseTariffs, tariffsText, subjectsFrom, foldOpen, famValue,
+  startShown,
 } from '../../src/core/views/student-form.js';
 import { weekday } from '../../src/core/time/dates.js';
 import { blank, COLORS } from '../../src/core/document/schema.js';
@@ -45,6 +46,32 @@ test('links: a bare address means https; only web addresses without blanks or qu
     ['https://', ''],
   ];
   for (const [typed, want] of cases) assert.equal(linkOf(typed), want, typed);
+});
+
+test('lessons already paid: a typed number is whole, an untouched field keeps the card\'s fraction', () => {
+  const cases = [
+    // [start on the card (absent: a new student), as typed (null: left as the field shows it), kept]
+    [undefined, '-2.4', -2],
+    [undefined, '2,6', 3],
+    [undefined, '', 0],
+    [-1.5, null, -1.5],
+    [2.67, null, 2.67],
+    [2.666666, null, 2.666666],
+    [4, null, 4],
+    [-1.5, '-2', -2],
+    [-1.5, '-1.4', -1],
+    [2.67, '2.6', 3],
+  ];
+  for (const [was, typed, want] of cases) {
+    const card = was === undefined ? undefined : student('a', { start: was });
+    const raw = typed === null ? String(startShown(card)) : typed;
+    assert.equal(studentFields({ name: 'Маша', start: raw }, card).start, want, `${was} → ${raw}`);
+  }
+  assert.equal(startShown(student('a', { start: 2.666666 })), 2.67);
+  const db = journal([student('a', { start: -1.5 })]);
+  const s = db.students[0];
+  saveStudent(db, s, studentFields({ name: 'Маша', phone: '+7 900 000-00-00', start: String(startShown(s)) }, s), env);
+  assert.equal(balance(db, s), -1.5, 'saving another field leaves the debt as it was');
 });
 
 test('saving rules: name required, prices and lessons rounded, place, travel and preparation held', () => {

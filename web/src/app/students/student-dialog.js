@@ -8,7 +8,7 @@ import { famChoices } from '../../core/money/balance.js';
 import { TZ_LIST, tzName } from '../../core/time/zones.js';
 import {
   PLACES, WEEKDAYS, AHEAD, AHEAD_DEFAULT, TRAVEL_MAX, PREP_MAX, newStudentDefaults, studentFields, addStudent, addedText,
-  saveStudent, savedText, setArchived, archivedText, foldOpen, famValue, planHint, aheadWeeks, tariffsText,
+  saveStudent, savedText, setArchived, archivedText, foldOpen, famValue, planHint, aheadWeeks, tariffsText, startShown,
 } from '../../core/views/student-form.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
@@ -117,7 +117,7 @@ export function studentModal(id) {
         <button type="button" class="btn sm ghost subj-add" data-subj-add>+ Ещё предмет</button>
       </fieldset>
       <label class="field"><span>Ссылка на видеоурок</span><input class="input" name="link" value="${v.link || ''}" placeholder="${linkHint}"></label>
-      <label class="field"><span>Уроков уже оплачено</span><input class="input narrow" type="number" name="start" step="1" value="${v.start || 0}">
+      <label class="field"><span>Уроков уже оплачено</span><input class="input narrow" type="number" name="start" step="1" value="${startShown(v)}">
         <small class="hint">Остаток с прошлых оплат, если переносите ученика из тетради. Долг — с минусом.</small></label>
       ${s ? '' : planBox()}
       ${folded(v)}
@@ -208,7 +208,7 @@ onClick('several-open', () => severalModal());
 onClick('student-save', (el) => {
   const box = el.closest('.dialog');
   const id = el.dataset.student;
-  const f = studentFields(readRaw(box));
+  const f = studentFields(readRaw(box), id ? stu(S.db, id) : undefined);
   if (f.error) {
     refuse(box, f.field, f.error);
     toast(f.error);

@@ -122,9 +122,20 @@ export function subjectsFrom(rows, old, env) {
   return out;
 }
 
+// "Уроков уже оплачено" as the field shows it.
+export const startShown = (s) => roundTo(s.start || 0, 2);
+
+// The field is typed in whole lessons, but a card may hold a fraction (a merge, an hourly
+// carry-over): left as shown, it keeps that fraction, or saving another field would move money.
+function startOf(typed, was) {
+  const n = num(typed);
+  return was && n === startShown(was) ? was.start || 0 : roundTo(n, 0);
+}
+
 // The dialog's fields as typed → {error, field} or the fields to keep. raw.subjects: the rows;
 // raw.tariffs: the text; raw.fam and raw.refBy: a student's identifier or "" (absent: not shown).
-export function studentFields(raw) {
+// was: the student being changed, absent for a new one.
+export function studentFields(raw, was) {
   const name = str(raw.name);
   if (!name) return { error: 'Введите имя ученика', field: 'name' };
   const place = PLACES.some((p) => p.key === raw.place) ? raw.place : '';
@@ -134,7 +145,7 @@ export function studentFields(raw) {
     subject: str(raw.subject),
     level: str(raw.level),
     rate: Math.max(0, roundTo(num(raw.rate), 0)),
-    start: roundTo(num(raw.start), 0),
+    start: startOf(raw.start, was),
     phone: str(raw.phone),
     link: linkOf(raw.link),
     parent: str(raw.parent),

@@ -29,15 +29,27 @@ test('which journals take part in a cycle', () => {
   }
 });
 
-test('the example journal always gives way, and a real remote journal clears the mark', () => {
-  const demoLocal = journal(['d1', 'd2'], { demo: true });
-  const remote = journal(['r']);
-  for (const base of [null, journal(['d1'])]) {
-    const got = syncOutcome({ base, local: demoLocal, remote, remoteRev: 3, lastRev: 3, mig });
-    assert.deepEqual(names(got.result), ['r']);
-    assert.equal(got.result.demo, false);
-    assert.equal(got.upload, false);
+test('the example journal gives way only without a base; with one its edits are merged like any', () => {
+  const demoLocal = journal(['d1', 'd2', 'mine'], { demo: true });
+  const remote = journal(['d1', 'r']);
+  const got = syncOutcome({ base: null, local: demoLocal, remote, remoteRev: 3, lastRev: 0, mig });
+  assert.deepEqual(names(got.result), ['d1', 'r'], 'no base: the remote journal');
+  assert.equal(got.result.demo, false);
+  assert.equal(got.upload, false);
+
+  const base = journal(['d1', 'd2'], { demo: true });
+  const cases = [
+    ['unchanged server: the edits stay and go up', { remote: base, remoteRev: 3, lastRev: 3 }, ['d1', 'd2', 'mine'], true],
+    ['newer server: three-way merge', { remote: journal(['d1', 'd2', 'r'], { demo: true }), remoteRev: 4, lastRev: 3 }, ['d1', 'd2', 'mine', 'r'], true],
+    ['server went back: every record of both', { remote: journal(['d1', 'r'], { demo: true }), remoteRev: 1, lastRev: 3 }, ['d1', 'd2', 'mine', 'r'], true],
+  ];
+  for (const [what, args, want, upload] of cases) {
+    const r = syncOutcome({ base, local: demoLocal, mig, ...args });
+    assert.deepEqual(names(r.result), want, what);
+    assert.equal(r.upload, upload, what + ' (upload)');
   }
+  const cleared = syncOutcome({ base, local: demoLocal, remote: journal(['d1', 'd2']), remoteRev: 4, lastRev: 3, mig });
+  assert.equal(cleared.result.demo, false, 'a real remote journal clears the mark');
   const merged = syncOutcome({ base: null, local: journal(['x']), remote: { ...journal(['y']), demo: false }, remoteRev: 1, lastRev: 0, mig });
   assert.equal(merged.result.demo, false);
 });

@@ -16,8 +16,9 @@ export function syncOutcome({ base, local, remote, remoteRev, lastRev, mig }) {
   const rewound = remoteRev < lastRev;
   const trusted = rewound ? null : base;
   let result;
-  // The example journal never overwrites a real one: it always gives way.
-  if (local.demo) result = remote;
+  // The example journal never overwrites a real one: before its first sync it gives way. Once a
+  // base is stored, what the tutor has since typed into it is merged like any other edit.
+  if (local.demo && !base) result = remote;
   else if (trusted && remoteRev === lastRev) result = local;
   else result = mig(merge3(trusted || undefined, local, remote));
   if (remote.demo === false && result.demo !== false) result = { ...result, demo: false };

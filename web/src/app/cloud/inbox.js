@@ -6,9 +6,10 @@ import { render } from '../shell/render.js';
 import { modalOpen } from '../shell/modal.js';
 import { reportError } from '../shell/errors.js';
 import { errText } from '../shell/nat.js';
-import { openSealed } from '../../core/sync/seal.js';
+import { openItem, putAside } from '../../core/sync/inbox-items.js';
 import { cloud } from './cloud-state.js';
 import { api } from './cloud-api.js';
+import { stashGet, stashSet } from './cloud-store.js';
 
 // kind → apply(message, item): changes S.db, throws when it cannot.
 export const inboxKinds = new Map();
@@ -16,6 +17,26 @@ export const inboxKinds = new Map();
 export const afterInbox = [];
 
 const ID = /^[A-Za-z0-9_-]{1,100}$/;
+
+async function asideList() {
+  try {
+    const list = JSON.parse((await stashGet('inbox-aside')) || '[]');
+    return Array.isArray(list) ? list : [];
+  } catch {
+    return [];
+  }
+}
+
+// An item that never opens is reported once, kept aside here and taken off the server; one whose
+// removal failed is only removed again on the next cycle.
+async function setAside(item, error) {
+  const list = await asideList();
+  const next = putAside(list, item, Date.now());
+  if (next !== list) {
+    reportError('Входящий ответ: ' + error);
+    await stashSet('inbox-aside', JSON.stringify(next));
+  }
+}
 
 export async function pullInbox(gen) {
   const { json } = await api('GET', '/v1/inbox');
@@ -30,15 +51,19 @@ export async function pullInbox(gen) {
     } catch {
       continue; // another device took it
     }
-    let kept = false;
-    try {
-      apply(JSON.parse(openSealed(item, cloud.box)), item);
-      applied++;
-    } catch (e) {
-      reportError('Входящий ответ: ' + errText(e));
-      kept = !(e && e.message === 'ответ не расшифровывается');
+    const { message, error } = openItem(item, cloud.box);
+    if (error) {
+      await setAside(item, error);
+    } else {
+      try {
+        apply(message, item);
+        applied++;
+      } catch (e) {
+        reportError('Входящий ответ: ' + errText(e));
+        continue; // stays on the server for another try
+      }
     }
-    if (!kept) await api('DELETE', '/v1/inbox/' + item.id).catch(() => {});
+    await api('DELETE', '/v1/inbox/' + item.id).catch(() => {});
   }
   if (!applied) return;
   save();

@@ -199,8 +199,11 @@ test('homework', () => {
     ['mistakes', h({ mistakes: [{ where: long(90), fix: 'так' }, { where: 'без исправления' }, ...Array.from({ length: 40 }, () => ({ fix: 'x' }))] }),
       { mistakes: [{ where: long(80), fix: 'так' }, ...Array.from({ length: 29 }, () => ({ where: '', fix: 'x' }))] }],
     ['answer not an object', h({ answer: 'сделал' }), { answer: null }],
-    ['answer', h({ answer: { text: long(20001), photos: [1, 'a.jpg', null, ...Array.from({ length: 12 }, () => 'p.jpg')], files: [{ name: long(130), rel: 'r' }, 'x'], at: 'x', via: 'cab' } }),
+    ['answer', h({ answer: { text: long(20001), photos: [1, 'a.jpg', null, ...Array.from({ length: 12 }, () => 'p.jpg')], files: [{ name: long(130), rel: 'r' }, 'x'], at: 'x', via: 'sms' } }),
       { answer: { text: long(20000), photos: ['1', 'a.jpg', ...Array.from({ length: 8 }, () => 'p.jpg')], files: [{ name: long(120), rel: 'r' }], at: '2024-06-01', via: 'link' } }],
+    // a card check done in the cabinet says so
+    ['answer from the cabinet', h({ answer: { text: 'Пройдено', at: '2025-03-05', via: 'cab' } }),
+      { answer: { text: 'Пройдено', photos: [], files: [], at: '2025-03-05', via: 'cab' } }],
     ['long key', h({ key: long(5000) }), { key: long(4000) }],
     ['origin kept', h({ lesson: 'l1', test: 't1', rule: 'r1', aiDraft: { grade: '5' } }), { lesson: 'l1', test: 't1', rule: 'r1', aiDraft: { grade: '5' } }],
   ]);

@@ -88,4 +88,5 @@ test('attachments and answer files', () => {
   assert.equal(fileExt('архив.tar.GZ'), 'gz');
   assert.equal(answerVia({ via: 'tg' }), 'Telegram');
   assert.equal(answerVia({ via: 'link' }), 'по ссылке');
+  assert.equal(answerVia({ via: 'cab' }), 'в кабинете');
 });

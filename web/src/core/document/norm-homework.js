@@ -13,7 +13,7 @@ const answer = object(
     photos: texts({ max: 10 }),
     files: list(record({ name: text(120), rel: keep }), { max: 10 }),
     at: dateOrDay,
-    via: (v) => (v === 'tg' ? 'tg' : 'link'),
+    via: (v) => (v === 'tg' || v === 'cab' ? v : 'link'),
   }),
   null,
 );

@@ -126,4 +126,4 @@ const AUDIO = { ogg: 'audio/ogg', oga: 'audio/ogg', webm: 'audio/webm', m4a: 'au
 // The type to play an answer file in place with, or '' for a file to open.
 export const audioType = (name) => AUDIO[fileExt(name)] || '';
 
-export const answerVia = (a) => (a.via === 'tg' ? 'Telegram' : 'по ссылке');
+export const answerVia = (a) => (a.via === 'tg' ? 'Telegram' : a.via === 'cab' ? 'в кабинете' : 'по ссылке');

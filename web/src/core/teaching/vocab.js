@@ -2,22 +2,10 @@
 
 import { uid } from '../document/ids.js';
 import { firstName } from '../text/words.js';
+import { cardsParse, CARDS_MAX } from './cards.js';
 
-export const DECK_MAX = 500;
-
-// A line splits at a tab or " — ", else at " – ", " - ", "=" or ";". Lines without both parts
-// are not cards.
-export function vocabPairs(text) {
-  const out = [];
-  for (const line of String(text || '').split('\n')) {
-    const at = [/\t| — /, / – | - |=|;/].map((re) => re.exec(line)).find(Boolean);
-    if (!at) continue;
-    const q = line.slice(0, at.index).trim();
-    const a = line.slice(at.index + at[0].length).trim();
-    if (q && a) out.push([q, a]);
-  }
-  return out;
-}
+// "слово — перевод" lines read as cards are read.
+export const vocabPairs = (text) => cardsParse(text).cards.map((c) => [c.q, c.a]);
 
 // Adds the pairs to the student's deck (made when missing), skipping words it already has
 // (letter case aside); returns how many were added. env = {now, random, today}.
@@ -37,6 +25,6 @@ export function addVocab(db, s, pairs, env) {
     db.decks.push(deck);
   }
   for (const [q, a] of fresh) deck.cards.push({ id: uid(env.now, env.random), q, a });
-  if (deck.cards.length > DECK_MAX) deck.cards.splice(0, deck.cards.length - DECK_MAX);
+  if (deck.cards.length > CARDS_MAX) deck.cards.splice(0, deck.cards.length - CARDS_MAX);
   return fresh.length;
 }

@@ -2,7 +2,7 @@
 // recurring-homework rules.
 
 import {
-  DROP, record, list, object, keep, text, reqText, optText, num, oneOf, dateOrDay, texts,
+  DROP, record, list, object, keep, text, reqText, optText, num, oneOf, dateOrDay, optDate, texts,
 } from './fields.js';
 import { ref, only, attachments } from './norm-common.js';
 import { normQ } from '../teaching/question.js';
@@ -101,6 +101,8 @@ export const hwrules = {
       due: num({ min: 1, max: 14, round: true, def: 3 }),
       since: dateOrDay,
       off: keep,
+      // the date the rule last gave for: a task deleted since is not given again
+      last: optDate,
     },
     { ids: true },
   ),

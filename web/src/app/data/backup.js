@@ -24,8 +24,8 @@ import { render } from '../shell/render.js';
 const DAILY_FIRST_MS = 15000;
 const DAILY_EVERY_MS = 3600000;
 
-// The journal as it was just before it is replaced. A failure must not stop the user's action:
-// the replacement itself is undoable or was asked for twice. The empty stand-in of a journal that
+// The journal as it was just before it is replaced. A failure must not stop these actions: the
+// replacement itself is undoable or was asked for twice. The empty stand-in of a journal that
 // did not open is not worth a record (the file itself is kept by unblock).
 async function keepBefore(why) {
   if (S.saveBlocked) return;
@@ -109,11 +109,23 @@ onClick('hist-save', async () => {
   loadHistory();
 });
 
+// A return is not undoable: it goes ahead only once the journal it replaces is in the history,
+// as its toast tells the tutor.
+const BEFORE_LOST = 'Не получилось сохранить текущий журнал в историю — возврат отменён';
+
 onClick('hist-return', async (el) => {
   try {
     const { meta, json } = await histRead(el.dataset.id);
     const next = parseJournal(json);
-    await keepBefore('return');
+    if (!S.saveBlocked) {
+      try {
+        await histPut('before', 'return');
+      } catch {
+        toast(BEFORE_LOST);
+        loadHistory();
+        return;
+      }
+    }
     await unblock();
     const w = whenText(meta.at);
     S.db = next;

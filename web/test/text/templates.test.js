@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { templates, ownTemplates, msgFill, phoneDigits, waLink, tgLink, groupTemplate } from '../../src/core/text/templates.js';
+import { templates, ownTemplates, msgFill, phoneDigits, waLink, tgLink, groupTemplate, shareLink, SHARE_LINK_MAX } from '../../src/core/text/templates.js';
 import { blank } from '../../src/core/document/schema.js';
 
 const NB = '\u00a0'; // the group separator of roubles
@@ -199,6 +199,29 @@ test('share links carry any text exactly and nothing else', () => {
     // spaces travel as %20: a "+" is shown literally by some messengers
     assert.ok(!/[ +]/.test(wa.search + tg.search), wa.search);
   }
+});
+
+test('a text too long for a link goes by the clipboard, and the chat opens without it', () => {
+  const report = (n) => 'Сегодня разобрали дроби. '.repeat(n);
+  const cases = [
+    // [messenger, text, opened, copied]
+    ['wa', 'Привет', 'https://wa.me/79123456789?text=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82', false],
+    ['tg', 'Привет', 'https://t.me/share/url?url=%20&text=%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82', false],
+    ['wa', report(40), 'https://wa.me/79123456789', true],
+    ['tg', report(40), 'https://t.me/share/url?url=%20', true],
+  ];
+  for (const [via, text, url, copy] of cases) {
+    const got = shareLink(via, '89123456789', text);
+    assert.deepEqual(got, { url, copy }, `${via}, ${text.length} letters`);
+    assert.ok(got.url.length <= SHARE_LINK_MAX);
+  }
+  // the longest text that still rides in the link, and one letter more
+  let n = 1;
+  while (waLink('89123456789', 'ж'.repeat(n + 1)).length <= SHARE_LINK_MAX) n++;
+  assert.equal(shareLink('wa', '89123456789', 'ж'.repeat(n)).copy, false);
+  assert.equal(shareLink('wa', '89123456789', 'ж'.repeat(n + 1)).copy, true);
+  assert.ok(n < 800, 'a report of 800 letters no longer fits');
+  assert.deepEqual(shareLink('wa', '123', 'x'), { url: null, copy: false }, 'no phone: no WhatsApp');
 });
 
 test('a group text: no names, the next lesson of members still studying, the signature', () => {

@@ -2,11 +2,13 @@
 
 import { toast } from '../shell/toast.js';
 
-export async function copyText(text) {
+// → whether the text is on the clipboard; said is the toast then.
+export async function copyText(text, said = 'Скопировано') {
   try {
     if (!navigator.clipboard) throw new Error('нет буфера обмена');
     await navigator.clipboard.writeText(text);
-    toast('Скопировано');
+    toast(said);
+    return true;
   } catch {
     const area = document.querySelector('#modal-root textarea');
     if (area) {
@@ -16,5 +18,6 @@ export async function copyText(text) {
     } else {
       toast('Не получилось скопировать');
     }
+    return false;
   }
 }

@@ -188,10 +188,25 @@ function shareUrl(base, params) {
   return url.href;
 }
 
-// WhatsApp's click-to-chat link, or null when the phone has fewer than 10 digits.
+// WhatsApp's click-to-chat link, or null when the phone has fewer than 10 digits; without a text
+// it only opens the chat.
 export function waLink(phone, text) {
   const digits = phoneDigits(phone);
-  return digits ? shareUrl(`https://wa.me/${digits}`, { text }) : null;
+  if (!digits) return null;
+  return text === undefined ? `https://wa.me/${digits}` : shareUrl(`https://wa.me/${digits}`, { text });
 }
 
-export const tgLink = (text) => shareUrl('https://t.me/share/url', { url: ' ', text });
+export const tgLink = (text) => shareUrl('https://t.me/share/url', text === undefined ? { url: ' ' } : { url: ' ', text });
+
+// The host opens no longer address. A Cyrillic letter takes six characters of a link, so a report
+// of some 650 letters already does not fit.
+export const SHARE_LINK_MAX = 4096;
+
+// The link to open for a text sent by WhatsApp ('wa') or Telegram ('tg'): {url, copy}. A text too
+// long for the link leaves it out (copy: the text must reach the chat by the clipboard).
+export function shareLink(via, phone, text) {
+  const make = (t) => (via === 'wa' ? waLink(phone, t) : tgLink(t));
+  const url = make(text);
+  if (!url || url.length <= SHARE_LINK_MAX) return { url, copy: false };
+  return { url: make(undefined), copy: true };
+}

@@ -6,6 +6,7 @@ import { active } from '../../core/document/lookups.js';
 import { addDays } from '../../core/time/dates.js';
 import { newHomework } from '../../core/teaching/homework.js';
 import { onClick, onChange } from '../shell/acts.js';
+import { provide } from '../shell/commands.js';
 import { change } from '../shell/persist.js';
 import { env } from '../shell/clock.js';
 import { setHtml } from '../shell/dom.js';
@@ -38,6 +39,8 @@ export function hwModal(studentId) {
     cur.box = box;
   });
 }
+
+provide('homework', () => hwModal());
 
 const redrawFiles = () => setHtml(cur.box.querySelector('[data-part="files"]'), attachField('hw-file', cur.files));
 

@@ -1,15 +1,14 @@
-// The actions quick search and the shortcuts offer. Until a section's own dialogs exist, a
-// command opens the section where its work is done. The dialogs behind the others, and behind
-// what a search result opens, are handed in by their features: the shell imports none of them.
+// The actions quick search and the shortcuts offer. The dialogs behind them, and behind what a
+// search result opens, are handed in by their features: the shell imports none of them.
 
 import { go } from './render.js';
 
 export const COMMANDS = [
   { id: 'lesson', title: 'Новый урок', hint: 'Ctrl+N' },
   { id: 'pay', title: 'Записать оплату', hint: 'Ctrl+O' },
-  { id: 'student', title: 'Новый ученик', run: () => go('students') },
-  { id: 'homework', title: 'Новое задание', run: () => go('homework') },
-  { id: 'test', title: 'Новый тест', run: () => go('tests') },
+  { id: 'student', title: 'Новый ученик' },
+  { id: 'homework', title: 'Новое задание' },
+  { id: 'test', title: 'Новый тест' },
   { id: 'backup', title: 'Сохранить копию журнала', run: () => go('data') },
 ];
 

@@ -15,6 +15,7 @@ import { toast } from '../shell/toast.js';
 import { option, value, field, refuse } from '../ui/form.js';
 import { setHtml } from '../shell/dom.js';
 import { onClick } from '../shell/acts.js';
+import { provide } from '../shell/commands.js';
 import { change } from '../shell/persist.js';
 import { clockNow, tutorTz } from '../shell/tutor-time.js';
 import { env } from '../shell/clock.js';
@@ -202,6 +203,7 @@ function readRaw(box) {
 }
 
 onClick('student-new', () => studentModal());
+provide('student', () => studentModal());
 onClick('student-edit', (el) => studentModal(el.dataset.student));
 onClick('several-open', () => severalModal());
 

@@ -9,7 +9,8 @@ import { testMeta, testTopics, scoreTone } from '../../core/teaching/tests.js';
 import { header } from '../ui/screen-header.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
-import { render } from '../shell/render.js';
+import { render, go } from '../shell/render.js';
+import { provide } from '../shell/commands.js';
 import { screen } from '../shell/screens.js';
 import { runTest } from './test-run-dialog.js';
 import { testBuilder } from './test-builder.js';
@@ -67,6 +68,10 @@ onClick('test-topic', (el) => {
   render();
 });
 onClick('test-new', () => testBuilder(null));
+provide('test', () => {
+  go('tests');
+  testBuilder(null);
+});
 onClick('test-bank', () => bankModal());
 onClick('test-run', (el) => {
   const t = testOf(el);

@@ -78,8 +78,21 @@ Result<std::pair<fs::path, int>> createTemp(const fs::path& target) {
 
 }  // namespace
 
+std::string systemReason(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT: return "на диске нет места";
+        case EROFS: return "диск доступен только для чтения";
+        case EACCES:
+        case EPERM: return "недостаточно прав";
+        case EISDIR: return "на этом месте папка, а не файл";
+        case ENOENT: return "нет такого файла или папки";
+        default: return std::generic_category().message(err);
+    }
+}
+
 std::string systemMessage(const fs::path& path, int err) {
-    return path.string() + ": " + std::generic_category().message(err);
+    return path.string() + ": " + systemReason(err);
 }
 
 Status renameRetry(const fs::path& from, const fs::path& to, const RetryPlan& retry) {

@@ -51,7 +51,10 @@ void removeLeftoverTemps(const fs::path& folder, std::string_view namePrefix);
 // The tree is listed before copying, so a target inside the source is not copied into itself.
 void copyTree(const fs::path& from, const fs::path& to);
 
-// "<path>: <the system's message>" for an errno value.
+// The system's reason for an errno value, in Russian for the failures a user can act on (a full
+// or read-only disk, missing rights, a folder where a file belongs); the system's own text otherwise.
+std::string systemReason(int err);
+// "<path>: <reason>".
 std::string systemMessage(const fs::path& path, int err);
 
 }  // namespace uk

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/testing/small_disk.hpp"
 #include "common/testing/temp_folder.hpp"
 
 namespace uk {
@@ -105,6 +106,34 @@ TEST(CopyFile, AMissingSourceFailsAndWritesNothing) {
     ASSERT_TRUE(status);
     EXPECT_NE(status->text.find((dir / "нет").string()), std::string::npos);
     EXPECT_TRUE(namesIn(dir.path()).empty());
+}
+
+// The user reads these reasons: the common ones are Russian, met here for real.
+TEST(SystemMessage, TheCommonFailuresAreToldInRussian) {
+    TempFolder dir;
+    fs::create_directory(dir / "folder");
+    test::SmallDisk full(dir / "full", 16 * 1024);
+    full.fill();
+    test::SmallDisk readOnly(dir / "read-only", 16 * 1024);
+    readOnly.readOnly(true);
+
+    struct Case {
+        const char* name;
+        Status status;
+        std::string reason;
+    } cases[] = {
+        {"missing", readFile(dir / "missing").error(), "нет такого файла или папки"},
+        {"folder", readFile(dir / "folder").error(), "на этом месте папка, а не файл"},
+        {"full", writeAtomic(dir / "full" / "journal.json", fs::perms(0644), std::string(8192, 'x')),
+         "на диске нет места"},
+        {"read-only", writeAtomic(dir / "read-only" / "journal.json", fs::perms(0644), "{}"),
+         "диск доступен только для чтения"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.status) << c.name;
+        EXPECT_TRUE(c.status->text.ends_with(": " + c.reason)) << c.status->text;
+    }
+    EXPECT_EQ(namesIn(dir / "full"), std::vector<std::string>{test::SmallDisk::filler});
 }
 
 TEST(ReadFile, TellsAMissingFileFromAnUnreadableOne) {

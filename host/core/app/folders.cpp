@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/files.hpp"
+
 namespace uk {
 
 namespace fs = std::filesystem;
@@ -56,11 +58,11 @@ Status createPrivate(const fs::path& dir) {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return ok();
     fs::create_directories(dir.parent_path(), ec);
-    if (ec) return fail("не удалось создать папку " + dir.parent_path().string() + ": " + ec.message());
+    if (ec) return fail("не удалось создать папку " + systemMessage(dir.parent_path(), ec.value()));
     if (::mkdir(dir.c_str(), 0700) != 0) {
         const int err = errno;
         if (!(err == EEXIST && fs::is_directory(dir, ec)))
-            return fail("не удалось создать папку " + dir.string() + ": " + std::generic_category().message(err));
+            return fail("не удалось создать папку " + systemMessage(dir, err));
     }
     return ok();
 }

@@ -89,11 +89,16 @@ Status Store::Save(std::string_view text) {
     std::lock_guard lock(mu_);
     auto current = readFile(dataFile_);
     if (current && !current.value().empty()) {
-        const bool valid = isValidJson(current.value());
-        // Another program's journal is kept before it is overwritten; so is a damaged file, which
-        // this store never writes and which may be all that is left of the tutor's journal.
-        if (valid ? !lastHash_.empty() && hashOf(current.value()) != lastHash_ : true)
-            keepCopy(CopyKind::Conflict, current.value());
+        if (!isValidJson(current.value())) {
+            // A damaged file, which this store never writes, may be all that is left of the tutor's
+            // journal: it goes only once its copy is safe.
+            if (auto error = keepCopy(CopyKind::Conflict, current.value()))
+                return fail("Не удалось сохранить копию повреждённого журнала — освободите место в " +
+                            AutoDir().string() + " (" + error->text + ")");
+        } else if (!lastHash_.empty() && hashOf(current.value()) != lastHash_) {
+            // Another program's journal is kept before it is overwritten.
+            (void)keepCopy(CopyKind::Conflict, current.value());
+        }
     }
     if (auto error = writeJournal(dataFile_, text)) return error;
     lastHash_ = hashOf(text);
@@ -141,13 +146,13 @@ Result<std::string> Store::Relocate(const fs::path& dataFile, const fs::path& ma
             if (!there || !isValidJson(there.value())) {
                 return fail("журнал в этой папке не читается — возможно, он ещё синхронизируется");
             }
-            if (currentValid) keepCopy(CopyKind::PreSync, currentText);
+            if (currentValid) (void)keepCopy(CopyKind::PreSync, currentText);
             text = std::move(there).value();
             lastHash_ = hashOf(text);
         } else {
             if (!currentValid) return fail("нечего переносить: журнал пуст");
             if (there && there.value() != currentText && isValidJson(there.value())) {
-                keepCopy(CopyKind::Conflict, there.value());
+                (void)keepCopy(CopyKind::Conflict, there.value());
             }
             // Written before the switch, so a failed write leaves the store where it was.
             if (auto error = writeJournal(dataFile, currentText)) return *error;
@@ -210,16 +215,17 @@ Status Store::writeJournal(const fs::path& target, std::string_view text) {
     return ok();
 }
 
-// Copies are best effort: a failure never fails the operation that makes them.
-bool Store::writeCopy(const std::string& name, std::string_view text) {
-    if (writeAtomic(AutoDir() / name, fileMode, text, retry_)) return false;
+// Copies are best effort, except the copy of a damaged journal (see Save): a failure never fails
+// the operation that makes them.
+Status Store::writeCopy(const std::string& name, std::string_view text) {
+    if (auto error = writeAtomic(AutoDir() / name, fileMode, text, retry_)) return error;
     removeLeftoverTemps(AutoDir(), "журнал-");
     pruneCopies(AutoDir(), name);
-    return true;
+    return ok();
 }
 
-void Store::keepCopy(CopyKind kind, std::string_view text) {
-    writeCopy(copyName(kind, localNow()), text);
+Status Store::keepCopy(CopyKind kind, std::string_view text) {
+    return writeCopy(copyName(kind, localNow()), text);
 }
 
 // The first save of each local day in this process leaves that day's copy; a failed copy is
@@ -227,7 +233,7 @@ void Store::keepCopy(CopyKind kind, std::string_view text) {
 void Store::dailyCopy(std::string_view text) {
     const std::string name = copyName(CopyKind::Daily, localNow());
     if (name == lastDailyName_) return;
-    if (writeCopy(name, text)) lastDailyName_ = name;
+    if (!writeCopy(name, text)) lastDailyName_ = name;
 }
 
 }  // namespace uk

@@ -30,7 +30,7 @@ public:
     // The journal text, empty on a first start; a missing or damaged file gives the newest good copy.
     Result<std::string> Load();
     // Keeps a file another program changed as a conflict copy, then writes; the day's first save
-    // also leaves a daily copy.
+    // also leaves a daily copy. A damaged file is never written over before its copy is made.
     Status Save(std::string_view text);
     // The journal's text when another program changed it since the store last saw it, else empty.
     std::string CheckExternal();
@@ -56,8 +56,8 @@ private:
 
     std::tm localNow() const;
     Status writeJournal(const fs::path& target, std::string_view text);
-    bool writeCopy(const std::string& name, std::string_view text);
-    void keepCopy(CopyKind kind, std::string_view text);
+    Status writeCopy(const std::string& name, std::string_view text);
+    Status keepCopy(CopyKind kind, std::string_view text);
     void dailyCopy(std::string_view text);
 
     mutable std::mutex mu_;

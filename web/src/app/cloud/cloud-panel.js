@@ -102,11 +102,17 @@ onClick('cloud-sync', (el) => step(el, async () => {
   if (err) throw new Error(err);
 }, 'Синхронизировано'));
 
+// A fresh key is a fresh account on the server, so a second device that pressed "Включить" would
+// start a cloud of its own: joining the one already on is asked about first.
 onClick('cloud-enable', () => {
   modal(html`<h2>Включить облако</h2>
     <p>Журнал этого компьютера станет общим для ваших устройств. Он шифруется здесь, сервер его прочитать не может.</p>
-    <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
-    <button type="button" class="btn primary" data-act="cloud-enable-yes">Включить</button></div>`);
+    <p>Облако уже включено на другом вашем устройстве? Тогда нажмите там «Подключить устройство» и введите код здесь</p>
+    <div class="dialog-acts">
+      <button type="button" class="btn primary" data-act="cloud-join">Подключить к уже включённому</button>
+      <button type="button" class="btn" data-act="cloud-enable-yes">Нет, включить впервые</button>
+      <span class="grow"></span>
+      <button type="button" class="btn" data-act="close">Отмена</button></div>`);
 });
 
 onClick('cloud-enable-yes', (el) => step(el, async () => {

@@ -56,7 +56,7 @@ export async function cloudInit() {
     startCycles();
   } catch (e) {
     cloud.keyError = errText(e);
-    reportError('Облако: ' + cloud.keyError);
+    reportError('Облако: ' + cloud.keyError, { quiet: true }); // the panel tells why
   }
 }
 
@@ -155,7 +155,7 @@ export async function cloudOff(removeFromServer) {
   await storeSyncKey(null);
   await stashSet('sync-base', '');
   await stashSet('sync-rev', '');
-  Object.assign(cloud, { on: false, key: null, box: null, rev: 0, tg: null, err: '', fails: 0, syncedRev: -1 });
+  Object.assign(cloud, { on: false, key: null, box: null, rev: 0, tg: null, err: '', note: '', sideErr: '', fails: 0, syncedRev: -1 });
 }
 
 export const recoverySaved = () => Boolean(cloud.key) && deviceGet('recsaved') === recMark(cloud.key);

@@ -75,7 +75,7 @@ export function cloudPanel() {
       ${row('Синхронизация', syncText(), cloud.err ? 'bad' : '')}
       ${tg ? row('Telegram-бот', '@' + tg.bot + ' · подключено учеников: ' + (tg.count || 0)) : ''}
     </dl>
-    ${cloud.err ? html`<p class="bad cloud-error">${cloud.err}</p>` : ''}
+    ${[cloud.err, cloud.note, cloud.sideErr].filter(Boolean).map((t) => html`<p class="bad cloud-error">${t}</p>`)}
     <div class="row">
       <button type="button" class="btn primary" data-act="cloud-sync">Синхронизировать</button>
       <button type="button" class="btn" data-act="cloud-pair">Подключить устройство</button>
@@ -85,21 +85,23 @@ export function cloudPanel() {
   </section>`;
 }
 
+// A sync by hand: the warning of an earlier cycle has been seen, and stays only if it recurs.
 async function syncNow() {
   cloud.fails = 0;
   cloud.asked = '';
+  cloud.note = '';
   await cloudCycle();
-  return cloud.err;
+  return cloud.err || cloud.note || cloud.sideErr;
 }
 
 onClick('cloud-now', async () => {
-  const err = await syncNow();
-  toast(err ? cloudSyncState().text : 'Синхронизировано');
+  const trouble = await syncNow();
+  toast(trouble ? cloudSyncState().text : 'Синхронизировано');
 });
 
 onClick('cloud-sync', (el) => step(el, async () => {
-  const err = await syncNow();
-  if (err) throw new Error(err);
+  const trouble = await syncNow();
+  if (trouble) throw new Error(cloud.err || cloudSyncState().text);
 }, 'Синхронизировано'));
 
 // A fresh key is a fresh account on the server, so a second device that pressed "Включить" would

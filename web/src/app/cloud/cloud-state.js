@@ -9,6 +9,8 @@ export const cloud = {
   rev: 0, // server revision at the last sync
   last: 0, // time of the last successful sync
   err: '', // the last cycle error, empty after success
+  note: '', // a warning of a good sync (the server went back in time), until the tutor syncs by hand
+  sideErr: '', // what failed after the last good journal sync (the inbox, the bot, …)
   busy: false,
   busyAt: 0,
   again: false,
@@ -23,4 +25,3 @@ export const cloud = {
   asked: '', // the loss already asked about in this run
 };
 
-export const NET_ERROR = /нет связи|долго не отвечает|Failed to fetch|NetworkError|сети/i;

@@ -8,7 +8,7 @@ import { modalOpen } from '../shell/modal.js';
 import { cloud } from './cloud-state.js';
 import { cloudInit } from './cloud-link.js';
 import { cloudSoon, watchWindow } from './sync-cycle.js';
-import { hello, flushErrors } from './maker-reports.js';
+import { hello, flushErrors, keptNotice } from './maker-reports.js';
 import { cloudBadge, recoveryBanner } from './cloud-panel.js';
 
 export { cloudPanel } from './cloud-panel.js';
@@ -21,7 +21,8 @@ const ERRORS_EVERY_MS = 5 * 60000;
 // After boot, with a journal in memory.
 export async function startCloud() {
   await cloudInit();
-  // The panel, the badge and the recovery banner appear once the link is known.
+  if (cloud.server) S.announce = keptNotice();
+  // The panel, the badge, the recovery banner and a kept notice appear once the link is known.
   if (!modalOpen()) render();
   watchWindow(window, document);
   const version = () => (S.info && S.info.version) || '';

@@ -4,6 +4,7 @@
 import { S } from '../shell/state.js';
 import { render } from '../shell/render.js';
 import { uid } from '../../core/document/ids.js';
+import { deviceGet, deviceSet } from '../shell/device.js';
 import { cloud } from './cloud-state.js';
 import { api } from './cloud-api.js';
 import { stashGet, stashSet } from './cloud-store.js';
@@ -39,10 +40,21 @@ export async function hello(version) {
     const n = json.notice;
     if (n && typeof n === 'object') {
       S.announce = { id: n.id, text: n.text, url: n.link, button: n.btn };
+      deviceSet('announce', JSON.stringify(S.announce));
       render();
     }
   } catch {
     // the status report is a courtesy: its failures are nobody's business
+  }
+}
+
+// The server's notice is kept in browser storage until the tutor closes it, so it is there again
+// after a restart, before the next status report.
+export function keptNotice() {
+  try {
+    return JSON.parse(deviceGet('announce') || 'null');
+  } catch {
+    return null;
   }
 }
 

@@ -8,7 +8,8 @@ import { modalOpen } from '../shell/modal.js';
 import { reportError } from '../shell/errors.js';
 import { errText } from '../shell/nat.js';
 import { localTime } from '../shell/clock.js';
-import { cloud, NET_ERROR } from './cloud-state.js';
+import { syncBadge, NET_ERROR, REWOUND } from '../../core/views/sync-badge.js';
+import { cloud } from './cloud-state.js';
 import { syncJournal, LossError } from './journal-sync.js';
 import { pullInbox } from './inbox.js';
 
@@ -47,7 +48,7 @@ function failed(e) {
     return;
   }
   cloud.fails++;
-  if (e && (e.status === 401 || e.status === 403)) reportError('Облако: ' + message);
+  if (e && (e.status === 401 || e.status === 403)) reportError('Облако: ' + message, { quiet: true });
   if (cloud.fails <= 3) cloudSoon(10000 * 2 ** (cloud.fails - 1));
 }
 
@@ -83,20 +84,27 @@ async function runCycle(gen) {
       }
       if (gen !== cloud.gen) return;
       if (notes.rewound) {
-        reportError('Облако: на сервере журнала оказалась более старая версия — журналы объединены без общей основы. Проверьте последние изменения.');
+        cloud.note = REWOUND;
+        reportError('Облако: ' + REWOUND, { quiet: true });
       }
       cloud.err = '';
       cloud.fails = 0;
       cloud.offline = false;
       cloud.last = Date.now();
+      let side = '';
       for (const next of afterJournal) {
         try {
           await next(gen);
         } catch (e) {
-          if (!NET_ERROR.test(errText(e))) reportError('Облако: ' + errText(e));
+          const message = errText(e);
+          if (!NET_ERROR.test(message)) {
+            side = message;
+            reportError('Облако: ' + message, { quiet: true });
+          }
         }
         if (gen !== cloud.gen) return;
       }
+      cloud.sideErr = side;
       if (notes.again) cloudSoon(3000);
     }
   } finally {
@@ -108,19 +116,8 @@ async function runCycle(gen) {
   }
 }
 
-// State for the badge: {state: busy|wait|err|ok, text}.
-export function cloudSyncState() {
-  const unsent = cloud.syncedRev !== S.dbRev;
-  if (cloud.busy) return { state: 'busy', text: 'Синхронизация…' };
-  if (cloud.err && (cloud.offline || NET_ERROR.test(cloud.err))) {
-    return unsent
-      ? { state: 'wait', text: 'Нет связи — изменения сохранены здесь и отправятся сами' }
-      : { state: 'wait', text: 'Нет связи с облаком — журнал работает, данные на месте' };
-  }
-  if (cloud.err) return { state: 'err', text: 'Не синхронизировано: ' + cloud.err };
-  if (unsent) return { state: 'busy', text: 'Изменения отправляются…' };
-  return { state: 'ok', text: cloud.last ? 'Синхронизировано в ' + localTime(cloud.last) : 'Синхронизировано' };
-}
+// State for the badge: {state: busy|wait|err|note|ok, text}.
+export const cloudSyncState = () => syncBadge(cloud, cloud.syncedRev !== S.dbRev, localTime);
 
 export function startCycles() {
   if (beat) return;

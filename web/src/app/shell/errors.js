@@ -10,7 +10,9 @@ import { cut } from '../../core/text/text.js';
 const ERRLOG_MAX = 50;
 const ERROR_TOAST_GAP_MS = 15000;
 
-export function reportError(text) {
+// quiet: the reason is already shown where it belongs (the cloud badge and panel), so the general
+// message would only hide it.
+export function reportError(text, { quiet = false } = {}) {
   const raw = String(text);
   // Cleaned everywhere: the log and the session list both end up in files sent for support.
   const clean = errClean(raw);
@@ -19,7 +21,7 @@ export function reportError(text) {
   S.errQ = errQueue(S.errQ, raw);
   if (S.NATIVE) nat('nativeLog', 'ERROR', cut(clean, 4000)).catch(() => {});
   const now = Date.now();
-  if (now - S.lastErrToast >= ERROR_TOAST_GAP_MS) {
+  if (!quiet && now - S.lastErrToast >= ERROR_TOAST_GAP_MS) {
     S.lastErrToast = now;
     toast('Произошла ошибка. Данные не пострадали; подробности в «Данные › Диагностика».');
   }

@@ -55,5 +55,6 @@ export function header(title, subtitle, actions) {
 onClick('announce-close', () => {
   const a = announcement(S.announce);
   if (a) deviceSet('announce-closed', a.id);
+  deviceSet('announce', '');
   render();
 });

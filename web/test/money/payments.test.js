@@ -65,6 +65,11 @@ test('recording: rounded lessons and roubles, refusals, the feed and the message
     [{ lessons: 0, amount: 100 }, 'Укажите количество уроков или сумму'],
     [{ lessons: 0.004, amount: 100 }, 'Укажите количество уроков или сумму'],
     [{ lessons: 'abc', amount: 100 }, 'Укажите количество уроков или сумму'],
+    // the field allows 0.25 to 100; the rule holds whatever reaches it
+    [{ lessons: 0.24, amount: 100 }, 'Проверьте число уроков'],
+    [{ lessons: 100.01, amount: 100 }, 'Проверьте число уроков'],
+    [{ lessons: 1e6, amount: 100 }, 'Проверьте число уроков'],
+    [{ lessons: -2, amount: 100 }, 'Проверьте число уроков'],
     [{ lessons: 2, amount: '' }, 'Укажите сумму'],
     [{ lessons: 2, amount: -1 }, 'Укажите сумму'],
     [{ lessons: 2, amount: 'много' }, 'Укажите сумму'],
@@ -73,6 +78,10 @@ test('recording: rounded lessons and roubles, refusals, the feed and the message
     assert.equal(recordPayment(db, { studentId: 'a', method: 'СБП', ...f }, env).error, error, JSON.stringify(f));
   }
   assert.equal(db.payments.length, 0, 'nothing written');
+  for (const lessons of [0.25, 100]) {
+    const ok = recordPayment(structuredClone(db), { studentId: 'a', method: 'СБП', lessons, amount: 100 }, env);
+    assert.equal(ok.lessons, lessons, 'the ends of the range are allowed');
+  }
   const p = mutating(db, (d) => recordPayment(d, { studentId: 'a', lessons: 2.666, amount: 3999.5, method: 'СБП', date: '', note: '  за март ', term: 30 }, env));
   assert.deepEqual([p.lessons, p.amount, p.date, p.method, p.note, p.exp], [2.67, 4000, '2025-03-05', 'СБП', 'за март', '2025-04-04']);
   assert.equal(db.feed[0].text, 'Оплата: a Лебедева — 4\u00a0000 ₽ (2,67 урока)');

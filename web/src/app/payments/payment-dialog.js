@@ -6,6 +6,7 @@ import { stu, active } from '../../core/document/lookups.js';
 import { balance } from '../../core/money/balance.js';
 import {
   PAY_METHODS, PACK_TERMS, payPresets, amountFor, lessonsFor, afterText, lastMethod, lastTerm, neediest, paymentProblem, recordPayment, recordedText,
+  LESSONS_MIN, LESSONS_MAX,
 } from '../../core/money/payments.js';
 import { rub } from '../../core/text/words.js';
 import { modal, closeModal } from '../shell/modal.js';
@@ -52,7 +53,7 @@ export function paymentModal(sid) {
     <label class="field"><span>Ученик</span><select class="input" name="student">${list.map((x) => option(x.id, x.name, s.id))}</select></label>
     <div class="row presets">${presetButtons(s)}</div>
     <div class="form-grid">
-      <label class="field"><span>Сколько уроков</span><input class="input" type="number" name="lessons" min="0.25" max="100" step="any" value="${lessons}"></label>
+      <label class="field"><span>Сколько уроков</span><input class="input" type="number" name="lessons" min="${LESSONS_MIN}" max="${LESSONS_MAX}" step="any" value="${lessons}"></label>
       <label class="field"><span>Сумма, ₽</span><input class="input" type="number" name="amount" min="0" step="1" value="${amountFor(s.rate, lessons)}"></label>
       <label class="field"><span>Способ</span><select class="input" name="method">${PAY_METHODS.map((m) => option(m, m, lastMethod(S.db, s.id)))}</select></label>
       <label class="field"><span>Дата</span><input class="input" type="date" name="date" value="${S.today}"></label>

@@ -90,10 +90,16 @@ export function lastTerm(db, sid) {
 
 const amountOf = (v) => (v === '' || v === null || v === undefined ? NaN : roundTo(Number(v), 0));
 
+// "Сколько уроков" allows these; a value from elsewhere (a pasted or scripted one) is held to them.
+export const LESSONS_MIN = 0.25;
+export const LESSONS_MAX = 100;
+
 // Why the dialog's fields cannot be recorded: {error, field}, or null when they can.
 export function paymentProblem(db, f) {
   if (!stu(db, f.studentId)) return { error: 'Выберите ученика', field: 'student' };
-  if (!(round2(Number(f.lessons)) > 0)) return { error: 'Укажите количество уроков или сумму', field: 'lessons' };
+  const lessons = round2(Number(f.lessons));
+  if (!lessons) return { error: 'Укажите количество уроков или сумму', field: 'lessons' };
+  if (!(lessons >= LESSONS_MIN && lessons <= LESSONS_MAX)) return { error: 'Проверьте число уроков', field: 'lessons' };
   if (!(amountOf(f.amount) >= 0)) return { error: 'Укажите сумму', field: 'amount' };
   return null;
 }

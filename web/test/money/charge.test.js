@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { units, charged, tariffCharge, groupCharge, lessonRub, rechargeBilling, rechargeGroup } from '../../src/core/money/charge.js';
-import { rateAt, lessonEntry } from '../../src/core/money/prices.js';
+import { rateAt, lessonEntry, entryShown } from '../../src/core/money/prices.js';
 import { blank } from '../../src/core/document/schema.js';
 
 test('which lessons take lessons from the balance, and how many', () => {
@@ -101,6 +101,29 @@ test('money of a lesson', () => {
   ];
   for (const [l, want] of cases) assert.equal(lessonRub(db, l), want, JSON.stringify(l));
   assert.equal(lessonEntry(db.students[0], { tariff: 't', subj: 'p' }).name, 'Пробный', 'a tariff wins over a subject');
+});
+
+test('the price a choice of tariff or subject shows is what its lesson earns', () => {
+  const db = blank();
+  const s = {
+    id: 'a', rate: 1500, billing: 'lesson',
+    tariffs: [{ id: 't', name: 'Пробный', price: 500 }],
+    subjects: [{ id: 'free', name: 'Физика', price: 0, dur: 60 }, { id: 'p', name: 'Химия', price: 2000, dur: 60 }],
+  };
+  db.students = [s];
+  const cases = [
+    // [entry, shown]
+    [undefined, 1500],
+    [s.tariffs[0], 500],
+    [s.subjects[0], 1500], // no price of its own: charged at the main price, so shown at it
+    [s.subjects[1], 2000],
+  ];
+  for (const [entry, shown] of cases) {
+    assert.equal(entryShown(s, entry), shown, entry ? entry.name : 'main');
+    const lesson = { studentId: 'a', date: '2025-03-05', dur: 60, tariff: entry && entry.id === 't' ? 't' : undefined, subj: entry && entry.id !== 't' ? entry.id : undefined };
+    lesson.charge = tariffCharge(s, lessonEntry(s, lesson), 60);
+    assert.equal(lessonRub(db, lesson), shown, (entry ? entry.name : 'main') + ' earns what it shows');
+  }
 });
 
 test('re-pricing planned lessons after a billing switch and after a group is saved', () => {

@@ -6,6 +6,7 @@ import { html } from '../../core/text/html.js';
 import { DURS } from '../../core/teaching/lessons.js';
 import { linksFor, serviceName } from '../../core/teaching/lesson-links.js';
 import { rub } from '../../core/text/words.js';
+import { entryShown } from '../../core/money/prices.js';
 import { option } from '../ui/form.js';
 
 // "Открыть Телемост", "Открыть доску", or the hint where to put the links.
@@ -34,5 +35,5 @@ export function extraSelects(s, tariff = '', subj = '') {
       ${tariffs.map((t) => option(t.id, `${t.name} — ${rub(t.price)}`, tariff))}</select></label>` : ''}
     ${subjects.length ? html`<label class="field"><span>Предмет</span><select class="input" name="subj">
       ${option('', `${s.subject || 'Основной'} — ${rub(s.rate || 0)}`, subj)}
-      ${subjects.map((x) => option(x.id, `${x.name} — ${rub(x.price || 0)}${x.dur ? `, ${x.dur} мин` : ''}`, subj))}</select></label>` : ''}`;
+      ${subjects.map((x) => option(x.id, `${x.name} — ${rub(entryShown(s, x))}${x.dur ? `, ${x.dur} мин` : ''}`, subj))}</select></label>` : ''}`;
 }

@@ -20,6 +20,10 @@ export function entryPrice(entry) {
   return Number.isFinite(p) && p > 0 ? p : 0;
 }
 
+// The price a choice of tariff or subject shows: its own, or the main price, at which a lesson with
+// an entry without a price is charged.
+export const entryShown = (s, entry) => entryPrice(entry) || s.rate || 0;
+
 // The price of one lesson of the main subject on a date: the change in force then, so that a new
 // price never rewrites past income.
 export function rateAt(s, date) {

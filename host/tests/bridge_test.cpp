@@ -178,6 +178,26 @@ TEST_F(DispatcherTest, AMessageThatIsNotABoundCallIsIgnored) {
     EXPECT_TRUE(calls.empty());
 }
 
+// A tree that deep would overflow the stack when it is copied or printed: it is never built.
+TEST_F(DispatcherTest, DeeplyNestedArgumentsAreRefusedBeforeAnythingIsBuilt) {
+    ASSERT_FALSE(bridge.bind("nativeAISave", {ParamType::Record, ParamType::Text}, record()));
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    const auto message = [&](std::size_t depth) {
+        return R"({"id":4,"method":"nativeAISave","params":[{"a":)" + nested(depth) + R"(},"ключ"]})";
+    };
+    EXPECT_FALSE(bridge.dispatch(message(100000)).has_value());
+    EXPECT_FALSE(bridge.dispatch(message(maxCallDepth - 2)).has_value());  // params, record, then the lists
+    EXPECT_TRUE(calls.empty());
+
+    const auto deepest = bridge.dispatch(message(maxCallDepth - 3));
+    ASSERT_TRUE(deepest);
+    EXPECT_TRUE(deepest->ok) << deepest->value;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0]["a"].dump(), nested(maxCallDepth - 3));
+}
+
 TEST_F(DispatcherTest, MissingParamsMeanNoArguments) {
     ASSERT_FALSE(bridge.bind("nativeLoad", {}, record(json("{}"))));
     const auto reply = bridge.dispatch(R"({"id":2,"method":"nativeLoad"})");

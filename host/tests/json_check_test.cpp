@@ -89,6 +89,28 @@ TEST(IsValidJson, RefusesWhatJsonParseRefuses) {
 // nlohmann's parser is the reference wherever it agrees with JSON.parse: everywhere but surrogate
 // escapes, huge numbers and a leading byte-order mark. Damaged journals of many kinds must get
 // the same answer from both.
+TEST(NestsAtMost, CountsOnlyTheBracketsOutsideStrings) {
+    struct Case {
+        std::string text;
+        std::size_t deepest;  // the depth the text reaches
+    } cases[] = {
+        {"", 0},
+        {"\"текст\"", 0},
+        {"[]", 1},
+        {R"({"a":[1,{"b":[]}]})", 4},
+        {R"([[],[],[[]]])", 3},
+        {R"(["[[[[", "{{{{"])", 1},
+        {R"(["\"[[[", "\\", [] ])", 2},  // an escaped quote stays inside; an escaped backslash ends before the quote
+        {R"(]]]][[)", 2},     // not JSON: closing brackets never go below zero
+        {"[[[[\"]]]]", 4},  // an unclosed string hides the rest
+        {std::string(100000, '[') + std::string(100000, ']'), 100000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(nestsAtMost(c.text, c.deepest)) << c.text.substr(0, 40);
+        if (c.deepest > 0) EXPECT_FALSE(nestsAtMost(c.text, c.deepest - 1)) << c.text.substr(0, 40);
+    }
+}
+
 TEST(IsValidJson, AgreesWithNlohmannOnDamagedJournals) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/json_check.hpp"
 #include "host/core/app/call_stack.hpp"
 
 namespace uk {
@@ -53,12 +54,12 @@ json emptyValue(ParamType type) {
 
 // The page's JSON.stringify sends an undefined argument as null; like a missing field it
 // stands for the type's empty value rather than failing the call.
-Result<json> decodeArg(std::size_t index, ParamType type, const json& v) {
+Result<json> decodeArg(std::size_t index, ParamType type, json&& v) {
     if (v.is_null()) return emptyValue(type);
     if (!fits(type, v))
         return fail("аргумент " + std::to_string(index + 1) + " должен быть " + typeName(type) + " (получено: " +
                     jsonName(v) + ")");
-    return v;
+    return std::move(v);
 }
 
 Reply reject(std::int64_t id, std::string text) { return Reply{id, false, json(std::move(text))}; }
@@ -73,7 +74,8 @@ Status Dispatcher::bind(std::string name, std::vector<ParamType> params, Handler
 }
 
 std::optional<Reply> Dispatcher::dispatch(std::string_view messageJson) {
-    const json msg = json::parse(messageJson, nullptr, false);
+    if (!nestsAtMost(messageJson, maxCallDepth)) return std::nullopt;
+    json msg = json::parse(messageJson, nullptr, false);
     if (msg.is_discarded() || !msg.is_object()) return std::nullopt;
     const auto id = msg.find("id");
     const auto method = msg.find("method");
@@ -86,18 +88,19 @@ std::optional<Reply> Dispatcher::dispatch(std::string_view messageJson) {
     const auto& name = method->get_ref<const std::string&>();
     const auto f = std::find_if(table_.begin(), table_.end(), [&](const Function& g) { return g.name == name; });
     if (f == table_.end()) return Reply{callId, true, nullptr};
-    return call(*f, callId, params == msg.end() || params->is_null() ? json::array() : *params);
+    json list = params == msg.end() || params->is_null() ? json::array() : std::move(*params);
+    return call(*f, callId, std::move(list.get_ref<json::array_t&>()));
 }
 
-Reply Dispatcher::call(const Function& f, std::int64_t id, const json& params) {
+// The arguments are moved out of the message, never copied: a journal is one of them.
+Reply Dispatcher::call(const Function& f, std::int64_t id, json::array_t&& params) {
     if (params.size() != f.params.size()) return reject(id, "function arguments mismatch");
-    Args args;
-    args.reserve(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
-        auto arg = decodeArg(i, f.params[i], params[i]);
+        auto arg = decodeArg(i, f.params[i], std::move(params[i]));
         if (!arg) return reject(id, arg.error().text);
-        args.push_back(std::move(arg).value());
+        params[i] = std::move(arg).value();
     }
+    const Args args = std::move(params);
 
     std::string failure;
     try {

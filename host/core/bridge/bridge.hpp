@@ -31,6 +31,10 @@ inline Result<nlohmann::json> orNull(const Status& status) {
     return nlohmann::json(nullptr);
 }
 
+// Messages nested deeper than this are refused unread: copying or printing a tree recurses once
+// per level, and the page's calls never go beyond a few.
+constexpr std::size_t maxCallDepth = 64;
+
 // The outcome of one call: resolve with `value`, or (not ok) reject with the text in `value`.
 struct Reply {
     std::int64_t id = 0;
@@ -56,7 +60,7 @@ private:
         std::vector<ParamType> params;
         Handler handler;
     };
-    Reply call(const Function& f, std::int64_t id, const nlohmann::json& params);
+    Reply call(const Function& f, std::int64_t id, nlohmann::json::array_t&& params);
 
     Logger* log_;
     std::vector<Function> table_;

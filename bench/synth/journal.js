@@ -7,6 +7,7 @@ import { FIRST, LAST, PARENTS, SUBJECTS, LEVELS, TOPICS, WORDS, EMOJI, METHODS }
 import { uid } from '../../web/src/core/document/ids.js';
 import { addDays, weekday } from '../../web/src/core/time/dates.js';
 import { blank, COLORS, groupColor } from '../../web/src/core/document/schema.js';
+import { slotAt } from '../../web/src/core/document/norm-lesson.js';
 
 const DAY = 86400000;
 
@@ -102,7 +103,10 @@ function weekly(start, end, wd) {
 function makeLesson(g, studentId, date, slot, gid) {
   const { r } = g;
   const l = { id: g.id(ms(date) - r.int(1, 20) * DAY), studentId, date, time: slot.time, dur: slot.dur, status: 'planned', noshow: false, note: '' };
-  if (gid) l.gid = gid;
+  if (gid) {
+    l.gid = gid;
+    l.slot = slotAt(date, slot.time);
+  }
   if (date < g.today) {
     const x = r.float();
     if (x < 0.86) {

@@ -160,6 +160,13 @@ test('lessons', () => {
     ['empty gid', l({ gid: '' }), { gid: GONE }],
     ['gid a number', l({ gid: 5 }), { gid: GONE }],
     ['gid', l({ gid: 'g1' }), { gid: 'g1' }],
+    // a group slot's key: made when the slot is, filled for older slots from their date and time
+    ['slot key filled', l({ gid: 'g1', date: '2025-03-05', time: '18:30' }), { slot: '2025-03-05T1830' }],
+    ['slot key kept', l({ gid: 'g1', slot: 'lz8k2m0a4x9q1w' }), { slot: 'lz8k2m0a4x9q1w' }],
+    ['slot key empty', l({ gid: 'g1', slot: '' }), { slot: '2025-03-05T1000' }],
+    ['slot key a number', l({ gid: 'g1', slot: 7 }), { slot: '2025-03-05T1000' }],
+    ['slot key too long', l({ gid: 'g1', slot: long(100, 'k') }), { slot: long(60, 'k') }],
+    ['slot key without a group', l({ slot: 'lz8k2m0a4x9q1w' }), { slot: GONE }],
     ['long plan', l({ plan: long(7000) }), { plan: long(6000) }],
     ['plan an object', l({ plan: { a: 1 } }), { plan: GONE }],
     ['empty grade', l({ grade: '' }), { grade: GONE }],

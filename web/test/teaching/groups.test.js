@@ -58,6 +58,11 @@ test('members who join get a place in every future slot, members who leave lose 
     const slot = slotOf(db, db.lessons.find((l) => l.date === date));
     assert.deepEqual(slot.map((l) => [l.studentId, l.time, l.dur, l.note]).sort(), [['a', '17:00', 60, 'тема'], ['c', '17:00', 60, 'тема']]);
   }
+  for (const date of ['2025-03-05', '2025-03-12']) {
+    const keys = new Set(db.lessons.filter((l) => l.date === date).map((l) => l.slot));
+    assert.equal(keys.size, 1, `${date}: a member who joins takes the slot's key`);
+    assert.equal(typeof [...keys][0], 'string');
+  }
   assert.deepEqual(db.lessons.filter((l) => l.date === '2025-02-26').map((l) => l.studentId), ['a', 'b'], 'history stays');
   assert.equal(collapseSlots(db.lessons).length, 3);
 });

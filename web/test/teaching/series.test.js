@@ -102,6 +102,9 @@ test('a group slot gets a record for each member who exists and is not archived,
     ['b', 0.75, 'g', 'planned'], // 900 ÷ 1800 × 1.5
     ['z', 1, 'g', 'planned'], // no rate of his own
   ]);
+  assert.equal(new Set(added.map((l) => l.slot)).size, 1, 'one key for the slot');
+  assert.ok(added[0].slot);
+  assert.notEqual(addGroupSlot(db, g, '2025-03-05', '17:00', 90, env)[0].slot, added[0].slot, 'another slot, another key');
 });
 
 test('the usual slot continues the series, or takes the next such weekday', () => {

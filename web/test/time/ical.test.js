@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { icsEsc, icsUtc, icsFold, icsUid, icsText, icsPeriodEnd, icsLessons } from '../../src/core/time/ical.js';
 import { blank } from '../../src/core/document/schema.js';
+import { migrate } from '../../src/core/document/migrate.js';
 
 const bytes = (s) => Buffer.byteLength(s, 'utf8');
 const unfold = (text) => text.replace(/\r\n /g, '');
@@ -134,6 +135,15 @@ test('UIDs stay stable and carry only what iCalendar can', () => {
   // an individual lesson moved to another day keeps its UID
   db.lessons[0].date = '2026-03-06';
   assert.deepEqual(uids(db.lessons), before);
+
+  // a group slot keeps its UID when it moves: the key migration gives an older slot is the one
+  // its UID was made of, so calendars already imported are updated, not doubled
+  const moved = migrate({ ...db, v: 2 }, { today: '2026-03-04', now: NOW });
+  assert.deepEqual(uids(moved.lessons), before);
+  for (const l of moved.lessons.filter((x) => x.gid)) Object.assign(l, { date: '2026-03-06', time: '19:00' });
+  assert.deepEqual(uids(moved.lessons), before);
+  assert.equal(before[1], 'g1+2026-03-05T1830@urokodel');
+  assert.equal(icsUid({ gid: 'g1', slot: 'lz8k2m0a4x9q1w', date: '2026-03-05', time: '18:30' }), 'g1+lz8k2m0a4x9q1w@urokodel');
 
   const odd = ['a,b;c', 'x\ny', 'кот', 'a b', 'a%20b', 'a@b', 'a+b', 'a\\b', '😀', '\ud800'];
   const made = odd.map((id) => icsUid({ id }));

@@ -3,6 +3,7 @@
 import { record, text, name, num, flag, oneOf, url, color, reqDate, reqTime, optText } from './fields.js';
 import { ref, minutes, nonEmptyString, whiteboard } from './norm-common.js';
 import { toNum } from './formats.js';
+import { cut } from '../text/text.js';
 
 export const GROUP_COLOR = '#5B6CC2';
 
@@ -11,6 +12,17 @@ const charge = (v) => {
   if (v === undefined) return undefined;
   const n = toNum(v);
   return Number.isFinite(n) ? Math.max(0, n) : 1;
+};
+
+// A group slot's key, shared by its records and kept when the slot moves (the calendar export
+// names the slot by it). Slots made before keys existed get theirs from where they stand now:
+// every device migrating the same journal gives the same key, and the calendar keeps the name
+// these slots had.
+export const slotAt = (date, time) => `${date}T${time.replace(':', '')}`;
+
+const slot = (v, l) => {
+  if (nonEmptyString(l.gid) === undefined) return undefined;
+  return typeof v === 'string' && v ? cut(v, 60) : slotAt(l.date, l.time);
 };
 
 export const lessons = {
@@ -25,6 +37,7 @@ export const lessons = {
       note: text(),
       charge,
       gid: nonEmptyString,
+      slot,
       plan: optText(6000),
       grade: optText(10, true),
       remark: optText(1000, true),

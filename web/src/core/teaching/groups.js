@@ -43,12 +43,12 @@ export function createGroup(db, fields, env) {
 
 const future = (l, gid, today) => l.gid === gid && l.status === 'planned' && l.date >= today;
 
-// The group's future slots as {date, time, dur, note}, each once.
+// The group's future slots as {date, time, dur, note, slot}, each once.
 function futureSlots(db, gid, today) {
   const seen = new Map();
   for (const l of db.lessons) {
     const k = `${l.date} ${l.time}`;
-    if (future(l, gid, today) && !seen.has(k)) seen.set(k, { date: l.date, time: l.time, dur: l.dur || 60, note: l.note || '' });
+    if (future(l, gid, today) && !seen.has(k)) seen.set(k, { date: l.date, time: l.time, dur: l.dur || 60, note: l.note || '', slot: l.slot });
   }
   return [...seen.values()];
 }
@@ -65,7 +65,7 @@ export function saveGroup(db, g, fields, today, env) {
   db.lessons = db.lessons.filter((l) => !(future(l, g.id, today) && left.includes(l.studentId)));
   if (joined.length) {
     const only = { ...g, members: joined };
-    for (const slot of slots) addGroupSlot(db, only, slot.date, slot.time, slot.dur, env, slot.note);
+    for (const slot of slots) addGroupSlot(db, only, slot.date, slot.time, slot.dur, env, slot.note, slot.slot);
   }
   rechargeGroup(db, g, today);
   return { added: joined.length, removed: left.length };

@@ -43,13 +43,14 @@ export function newLesson(s, { date, time, dur, tariff, subj }, env) {
   return l;
 }
 
-// One planned record for every member of the group who exists and is not archived.
-export function addGroupSlot(db, g, date, time, dur, env, note = '') {
+// One planned record for every member of the group who exists and is not archived. slot: the key
+// of the slot the records join (a member who joins later), else a new one.
+export function addGroupSlot(db, g, date, time, dur, env, note = '', slot = uid(env.now, env.random)) {
   const added = [];
   for (const id of g.members) {
     const s = stu(db, id);
     if (!s || s.archived) continue;
-    const l = { id: uid(env.now, env.random), studentId: s.id, date, time, dur, status: 'planned', noshow: false, note, charge: groupCharge(s, g, dur), gid: g.id };
+    const l = { id: uid(env.now, env.random), studentId: s.id, date, time, dur, status: 'planned', noshow: false, note, charge: groupCharge(s, g, dur), gid: g.id, slot };
     db.lessons.push(l);
     added.push(l);
   }

@@ -4,6 +4,7 @@
 
 import { stu, grp, groupName } from '../document/lookups.js';
 import { slotOf, collapseSlots } from '../teaching/slots.js';
+import { slotAt } from '../document/norm-lesson.js';
 import { wallToUtc } from './zones.js';
 import { addDays, pad } from './dates.js';
 import { safeUrl } from '../text/urls.js';
@@ -66,10 +67,10 @@ function uidPart(id) {
 }
 
 // Stable, so that importing a newer file updates events instead of doubling them. A group slot has
-// no record of its own: its records come and go with the members, so the slot is named by what
-// defines it, the group, the date and the time ("+" never occurs in a lesson's UID).
+// no record of its own: its records come and go with the members, so the slot is named by its group
+// and the key its records share, which moves with them ("+" never occurs in a lesson's UID).
 export function icsUid(lesson) {
-  if (lesson.gid) return `${uidPart(lesson.gid)}+${lesson.date}T${lesson.time.replace(':', '')}@urokodel`;
+  if (lesson.gid) return `${uidPart(lesson.gid)}+${uidPart(lesson.slot || slotAt(lesson.date, lesson.time))}@urokodel`;
   return `${uidPart(lesson.id)}@urokodel`;
 }
 

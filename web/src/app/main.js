@@ -19,6 +19,7 @@ import './students/student-card.js';
 import './payments/payments-screen.js';
 import './homework/homework-screen.js';
 import './tests/tests-screen.js';
+import './school/school-screen.js';
 import './chain/conduct-dialog.js';
 import './later/later-screens.js';
 import './data/data-screen.js';
@@ -26,6 +27,7 @@ import './reminders/automark-run.js';
 import './reminders/reminders-run.js';
 import './payments/pay-qr-dialog.js';
 import { startTick } from './shell/tick.js';
+import { startHwRules } from './homework/rules-run.js';
 import { knownView } from './shell/render.js';
 
 const THEME_EVERY_MS = 5 * 60000;
@@ -50,6 +52,7 @@ function start() {
     if (!S.db) return;
     startHistoryClock();
     startTick();
+    startHwRules();
     startCloud();
   });
 }

@@ -14,6 +14,11 @@ import { modal, closeModal } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
 import { option, value, refuse } from '../ui/form.js';
 import { attachField, pickFiles, takeFiles, storeFiles } from '../materials/material-files.js';
+import { messageModal } from '../messages/message-dialog.js';
+import { hwTplRowHTML } from './template-row.js';
+
+// The message dialog's built-in text about homework.
+const HOMEWORK_TEXT = 2;
 
 let cur = null; // {files, box, busy}
 
@@ -27,6 +32,7 @@ export function hwModal(studentId) {
   cur = { files: [], box: null, busy: false };
   modal(html`<h2>Новое задание</h2>
     <label class="field"><span>Кому</span><select class="input" name="sid">${students.map((s) => option(s.id, s.name, chosen))}</select></label>
+    <div data-part="hw-tpl">${hwTplRowHTML()}</div>
     <label class="field"><span>Задание</span><textarea class="input" name="text" rows="4" placeholder="Что сделать: номера, страницы, ссылки"></textarea></label>
     <label class="field"><span>Ключ ответов <span class="hint">— ученик не увидит; журнал сверит его ответ</span></span>
       <textarea class="input" name="key" rows="2" placeholder="1) 12  2) б  3) x=4"></textarea></label>
@@ -34,6 +40,7 @@ export function hwModal(studentId) {
     <label class="field narrow"><span>Срок</span><input class="input" type="date" name="due" value="${addDays(S.today, 3)}"></label>
     <div class="dialog-acts">
       <button type="button" class="btn" data-act="close">Отмена</button>
+      <button type="button" class="btn" data-act="hw-give" data-then="write">Выдать и написать</button>
       <button type="button" class="btn primary" data-act="hw-give">Выдать</button>
     </div>`, (box) => {
     cur.box = box;
@@ -78,6 +85,7 @@ onClick('hw-give', async (btn) => {
     change((db) => {
       db.homework.push(made.hw);
     }, { ok: files.length ? `Задание выдано, файлов: ${files.length}` : 'Задание выдано' });
+    if (btn.dataset.then === 'write') messageModal(studentId, HOMEWORK_TEXT);
   } finally {
     mine.busy = false;
     if (btn.isConnected) btn.disabled = false;

@@ -13,6 +13,8 @@ import { render } from '../shell/render.js';
 import { screen } from '../shell/screens.js';
 import { hwModal } from './give-dialog.js';
 import { checkModal } from './check-dialog.js';
+import { hwTplModal } from './templates-dialog.js';
+import { hwRulesModal } from './rules-dialog.js';
 
 function row(h) {
   const s = stu(S.db, h.studentId);
@@ -49,7 +51,9 @@ function filters() {
 function draw() {
   const list = hwList(S.db, S.hwFilter, S.today);
   return html`${header('Домашние задания', 'Ученик прислал работу в мессенджер? Отметьте «Сдано», затем проверьте',
-    html`<button type="button" class="btn primary" data-act="hw-new">+ Задание</button>`)}
+    html`<button type="button" class="btn" data-act="hw-tpls">Шаблоны</button>
+      <button type="button" class="btn" data-act="hw-rules">Повторяющиеся</button>
+      <button type="button" class="btn primary" data-act="hw-new">+ Задание</button>`)}
     <div class="stack">
       ${filters()}
       ${list.length ? html`<ul class="panel hw-list">${list.map(row)}</ul>` : html`<div class="panel empty">В этом разделе пусто.</div>`}
@@ -66,6 +70,8 @@ onClick('hw-filter', (el) => {
 });
 
 onClick('hw-new', () => hwModal());
+onClick('hw-tpls', () => hwTplModal());
+onClick('hw-rules', () => hwRulesModal());
 
 onClick('hw-submitted', (el) => {
   const id = el.dataset.id;

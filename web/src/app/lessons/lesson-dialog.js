@@ -13,6 +13,7 @@ import { placeLine } from '../../core/time/clashes.js';
 import { dayWord } from '../../core/time/dates.js';
 import { stuTimeNote } from '../../core/time/zones.js';
 import { nb, lw } from '../../core/text/words.js';
+import { repeatHint } from '../../core/views/today-repeat.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { avatar, balPill, statusPill } from '../ui/chips.js';
 import { option, value, field } from '../ui/form.js';
@@ -61,8 +62,15 @@ function buttons(l) {
     <button type="button" class="btn" data-act="lesson-save" data-lesson="${id}">Сохранить</button>
     ${st === 'planned' ? html`${mark('done', 'Отметить проведённым')}
       <button type="button" class="btn primary" data-act="lesson-conduct" data-lesson="${id}">Провести урок</button>` : ''}
-    ${st === 'missed' ? html`<button type="button" class="btn primary" data-act="lesson-mark" data-lesson="${id}" data-state="done">Урок проведён</button>` : ''}
+    ${st === 'missed' || st === 'noshow' ? html`<button type="button" class="btn primary" data-act="lesson-mark" data-lesson="${id}" data-state="done">Урок проведён</button>` : ''}
   </div>`;
+}
+
+// For a planned lesson of one student: what the tests say to go over.
+function repeatLine(l, s) {
+  if (l.gid || stateOf(l) !== 'planned') return '';
+  const topics = repeatHint(S.db, s, S.today);
+  return topics.length ? html`<p class="meta lesson-repeat">Повторить на уроке: ${topics.join(', ')}</p>` : '';
 }
 
 function body(l, s) {
@@ -72,6 +80,7 @@ function body(l, s) {
       <h2>${s.name}</h2>
       <p class="meta">${metaLine(l, s)}</p>
       ${place ? html`<p class="meta">${place.text}${place.route ? html` · <a href="${`https://yandex.ru/maps/?rtext=~${encodeURIComponent(place.route)}&rtt=auto`}" target="_blank" rel="noopener">Маршрут</a>` : ''}</p>` : ''}
+      ${repeatLine(l, s)}
     </div></div>
     <div class="row">${statusPill(l)}${balPill(balance(S.db, s))}</div>
     ${entryButtons(l)}

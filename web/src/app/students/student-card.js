@@ -21,6 +21,7 @@ import { screen } from '../shell/screens.js';
 import { materialsPanel } from '../materials/materials-panel.js';
 import { newLessonModal } from '../lessons/new-lesson-dialog.js';
 import { hwModal } from '../homework/give-dialog.js';
+import { weakDiagSection } from '../school/weak-diag.js';
 import '../lessons/lesson-dialog.js';
 import '../payments/payment-dialog.js';
 import '../payments/receipt-print.js';
@@ -73,11 +74,11 @@ function lessonsTab(lessons, clock) {
     </section>`;
 }
 
-// Only what the journal already keeps: the grades given at lessons.
+// What to repeat by the tests and card checks, and the grades given at lessons.
 function progressTab(s) {
   const grades = lessonGrades(S.db, s.id);
-  if (!grades.length) return html`<section class="panel"><p class="muted">Оценок за уроки пока нет: они появятся здесь, когда вы поставите оценку при отметке урока.</p></section>`;
-  return html`<section class="panel">
+  if (!grades.length) return html`${weakDiagSection(s)}<section class="panel"><p class="muted">Оценок за уроки пока нет: они появятся здесь, когда вы поставите оценку при отметке урока.</p></section>`;
+  return html`${weakDiagSection(s)}<section class="panel">
     <h2>Оценки за уроки</h2>
     <ul class="card-list">${grades.map((g) => html`<li class="card-row">
       <span class="card-when"><span class="meta">${fmtDate(g.date)}</span></span>

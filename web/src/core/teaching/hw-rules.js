@@ -31,34 +31,43 @@ export const ruleDate = (wd, today) => addDays(today, -((weekday(today) - wd + 7
 
 export const ruleHwId = (rule, date) => `hr-${rule.id}-${date}`;
 
-// Gives each rule's task for its latest date when it is due: not off, the student there, not in
-// the archive and not on a pause (today or on that date), the date not before the rule was made
-// and after the last one given. Not in the example journal. {given, changed}: changed also when
-// a rule only learnt that its task exists already. env = {today, now, random}.
-export function hwRuleTick(db, env) {
-  const out = { given: 0, changed: false };
-  if (db.demo) return out;
-  const have = new Set(db.homework.map((h) => h.id));
-  for (const r of db.hwrules) {
-    if (r.off) continue;
-    const s = stu(db, r.sid);
+// The rules with something to do today: not off, the student there, not in the archive and not
+// on a pause (today or on the rule's date), the date not before the rule was made and after the
+// last one given. Not in the example journal. [{rule, s, date}].
+export function dueRules(db, today) {
+  if (db.demo) return [];
+  const out = [];
+  for (const rule of db.hwrules) {
+    if (rule.off) continue;
+    const s = stu(db, rule.sid);
     if (!s || s.archived) continue;
-    const date = ruleDate(r.wd, env.today);
-    if (date < r.since || (isDate(r.last) && date <= r.last)) continue;
-    if (onPause(s, env.today) || onPause(s, date)) continue;
+    const date = ruleDate(rule.wd, today);
+    if (date < rule.since || (isDate(rule.last) && date <= rule.last)) continue;
+    if (onPause(s, today) || onPause(s, date)) continue;
+    out.push({ rule, s, date });
+  }
+  return out;
+}
+
+// Gives the task of every due rule unless it exists already (another device gave it) and marks the
+// date as given. {given, changed}. env = {today, now, random}.
+export function hwRuleTick(db, env) {
+  const due = dueRules(db, env.today);
+  const have = new Set(db.homework.map((h) => h.id));
+  let given = 0;
+  for (const { rule: r, s, date } of due) {
     const id = ruleHwId(r, date);
     if (!have.has(id)) {
       const h = { id, studentId: s.id, title: r.title, due: addDays(date, r.due || 3), status: 'assigned', grade: '', comment: '', rule: r.id };
       if (r.key) h.key = r.key;
       db.homework.push(h);
       have.add(id);
-      out.given++;
+      given++;
     }
     r.last = date;
-    out.changed = true;
   }
-  if (out.given) logEvent(db, 'hw', `Повторяющиеся задания выданы: ${out.given}`, '', env);
-  return out;
+  if (given) logEvent(db, 'hw', `Повторяющиеся задания выданы: ${given}`, '', env);
+  return { given, changed: due.length > 0 };
 }
 
 // The form's rule, made today: {rule} or {error}.

@@ -7,6 +7,7 @@ import { stu } from '../../core/document/lookups.js';
 import { MON_N, fmtDate } from '../../core/time/dates.js';
 import { monthPayments, monthMoney, debtors, dueToPay, deletePayment, MON_P } from '../../core/money/payments.js';
 import { taxCsv, taxCsvName } from '../../core/money/taxcsv.js';
+import { famNote } from '../../core/money/balance.js';
 import { receivedNote } from '../../core/money/tax-hint.js';
 import { nb, rub, word } from '../../core/text/words.js';
 import { header } from '../ui/screen-header.js';
@@ -45,7 +46,7 @@ function tiles(month) {
 }
 
 // "Напомнить" opens the message dialog on its payment reminder (template 1).
-const studentRow = (s) => html`<li class="person-row">${avatar(s)}<span class="grow">${s.name}</span>${balChip(s)}
+const studentRow = (s) => html`<li class="person-row">${avatar(s)}<span class="grow person-who">${s.name}<span class="fam-note">${famNote(S.db, s)}</span></span>${balChip(s)}
   <button type="button" class="btn sm" data-act="msg-open" data-student="${s.id}" data-tpl="1">Напомнить</button>
   <button type="button" class="btn sm" data-act="pay-new" data-student="${s.id}">Оплата</button></li>`;
 
@@ -69,7 +70,7 @@ function table(list) {
     <thead><tr><th>Дата</th><th>Ученик</th><th>Способ</th><th class="num">Уроков</th><th class="num">Сумма</th><th></th></tr></thead>
     <tbody>${list.map((p) => html`<tr>
       <td class="when">${fmtDate(p.date)}</td>
-      <td class="who">${stu(S.db, p.studentId).name}${p.note ? html`<div class="meta">${p.note}</div>` : ''}</td>
+      <td class="who">${stu(S.db, p.studentId).name}<span class="fam-note">${famNote(S.db, stu(S.db, p.studentId))}</span>${p.note ? html`<div class="meta">${p.note}</div>` : ''}</td>
       <td class="how">${p.method}</td>
       <td class="num count">${nb(p.lessons)}</td>
       <td class="num sum">${rub(p.amount)}</td>

@@ -7,6 +7,7 @@ import { active } from '../../core/document/lookups.js';
 import { nextLesson } from '../../core/teaching/lessons.js';
 import { dayWord, fmtDate } from '../../core/time/dates.js';
 import { rub } from '../../core/text/words.js';
+import { famNote } from '../../core/money/balance.js';
 import { studentsShown, listSubtitle, groupNext, memberNames } from '../../core/views/students-list.js';
 import { header } from '../ui/screen-header.js';
 import { icon } from '../shell/icons.js';
@@ -55,7 +56,7 @@ function card(s) {
   return html`<li class="stu-card panel">
     <div class="stu-head">${avatar(s, 'lg')}
       <div class="grow">
-        <button type="button" class="link-btn stu-name" data-act="go" data-to="student" data-student="${s.id}">${s.name}</button>
+        <div class="stu-who"><button type="button" class="link-btn stu-name" data-act="go" data-to="student" data-student="${s.id}">${s.name}</button><span class="fam-note">${famNote(S.db, s)}</span></div>
         ${sub ? html`<div class="meta">${sub}</div>` : ''}
       </div></div>
     <div class="stu-facts">

@@ -82,9 +82,11 @@ export function newLessonModal(date = '', time = '', who = '') {
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
       <button type="button" class="btn primary" data-act="lessons-add">Добавить</button></div>`, (box) => {
     let edited = false;
+    let durTyped = false;
     for (const name of ['date', 'time', 'dur']) {
       field(box, name).addEventListener('input', () => {
         edited = true;
+        if (name === 'dur') durTyped = true;
         box.querySelector('.usual').textContent = '';
       });
     }
@@ -102,6 +104,7 @@ export function newLessonModal(date = '', time = '', who = '') {
     box.querySelector('.extras').addEventListener('change', (ev) => {
       if (ev.target.name !== 'subj') return;
       refill();
+      if (durTyped) return; // a length the tutor chose stays
       // a subject has its own length: the subject's, else the usual one, else the tutor's
       const x = subjOf(studentOf(value(box, 'who')), ev.target.value);
       const slot = usualFor(box);

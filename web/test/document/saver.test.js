@@ -144,3 +144,22 @@ test('no journal, nothing to write', async () => {
   r.run();
   assert.equal(r.writes.length, 0);
 });
+
+test('a failed write is tried again at once when asked (the window came back), and only then', async () => {
+  const r = rig();
+  r.saver.retry();
+  assert.equal(r.timers.length + r.writes.length, 0, 'nothing failed: nothing to try');
+  r.saver.save();
+  r.run();
+  r.writes[0].reject(new Error('нет места на диске'));
+  await tick();
+  assert.equal(r.timers.length, 1, 'the pause before the next try');
+  r.saver.retry();
+  assert.equal(r.timers.length, 0, 'the pause is over');
+  assert.equal(r.writes.length, 2, 'written again at once');
+  r.writes[1].resolve();
+  await tick();
+  assert.deepEqual(r.outcomes.at(-1), { ok: true, recovered: true });
+  r.saver.retry();
+  assert.equal(r.writes.length, 2, 'saved: nothing more to write');
+});

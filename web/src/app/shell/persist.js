@@ -83,6 +83,14 @@ export function flushSave() {
   saver.flush();
 }
 
+// A save that failed (a full disk) is tried again as soon as the tutor comes back to the window.
+function retryOnReturn() {
+  window.addEventListener('focus', () => saver.retry());
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') saver.retry();
+  });
+}
+
 // Every pending change on disk, for the host's close and for page hide.
 export function settleSave() {
   return saver.settle();
@@ -238,6 +246,7 @@ export async function boot() {
     reportError('Загрузка журнала: ' + S.loadError);
   }
   if (S.saveBlocked) S.db = blank();
+  retryOnReturn();
   if (!S.db) {
     S.db = demo(env());
     save();

@@ -39,7 +39,7 @@ function banners() {
     out.push(html`<div class="banner danger" role="alert">${icon('alert')}<div class="banner-text">Не удалось открыть журнал. ${sentence(S.loadError)}. Ваши данные не тронуты. Восстановите копию в разделе «Данные».</div>
       <div class="banner-acts"><button type="button" class="btn sm" data-act="go" data-to="data">Открыть «Данные»</button></div></div>`);
   } else if (!S.storageOk) {
-    out.push(html`<div class="banner danger" role="alert">${icon('alert')}<div class="banner-text"><b>Журнал не сохраняется на диск.</b> Проверьте, что на диске есть место, и перезапустите программу.</div></div>`);
+    out.push(html`<div class="banner danger" role="alert">${icon('alert')}<div class="banner-text"><b>Журнал не сохраняется на диск.</b> Проверьте, что на диске есть место: сохранение возобновится само, как только место освободится.</div></div>`);
   }
   return out;
 }

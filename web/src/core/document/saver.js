@@ -1,6 +1,7 @@
 // The deferred save: every change marks the journal changed, and one write of the whole journal
 // follows once the current action has finished. A failed write is tried again after a pause that
-// grows; the next change tries at once. While saving is blocked nothing is written at all.
+// grows; the next change tries at once, and so does retry() (the window came back: the tutor may
+// have freed space). While saving is blocked nothing is written at all.
 //
 // The page passes its clock and writer: later(fn, ms) → handle, cancel(handle), serialize() → text
 // or null when there is no journal, write(text) → promise, report(outcome) after each write that
@@ -68,6 +69,9 @@ export function createSaver({ serialize, write, later, cancel, report }) {
       timer = later(flush, 0);
     },
     flush,
+    retry() {
+      if (retrying) flush();
+    },
     // Writes what is pending now and resolves when every write has settled (page hide, close).
     settle() {
       flush();

@@ -12,6 +12,8 @@ echo "== sync: record merge and one whole cycle (sync_bench.js)"
 node bench/sync_bench.js
 echo "== balances (balance_bench.js)"
 node bench/balance_bench.js
+echo "== teaching rules: diagnosis, recurring homework, the bank panel (teaching_bench.js)"
+node bench/teaching_bench.js
 for extra in bench/startup/run.sh bench/screens/run.sh bench/server/run.sh; do
   if [ -x "$extra" ]; then echo "== $extra"; "$extra" "$BUILD"; fi
 done

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  bankAll, bankFilters, bankRows, bankParse, bankNorm, bankAdd, bankFile, pickTasks, variantTest, taskQuestion, SAMPLE_NOTE,
+  bankAll, bankPanel, bankParse, bankNorm, bankAdd, bankFile, pickTasks, variantTest, taskQuestion, SAMPLE_NOTE,
   TOO_BIG, NOT_JSON, NO_LIST,
 } from '../../src/core/teaching/bank.js';
 import { BANK_SAMPLE } from '../../src/core/teaching/bank-sample.js';
@@ -72,30 +72,35 @@ test('added tasks are normalised like the journal, get new identifiers and count
   assert.deepEqual(bankAdd(db, [{ q: '' }], env), { added: 0, last: null });
 });
 
-test('the filters and rows: exams by first appearance, subjects alphabetical, the starting set hidden', () => {
+test('the panel: exams by first appearance, subjects alphabetical, rows by number, the starting set hidden', () => {
   const db = blank();
   assert.equal(bankAll(db).length, 156);
-  let f = bankFilters(bankAll(db), '', '');
-  assert.deepEqual(f, { exams: ['ОГЭ', 'ЕГЭ'], exam: 'ОГЭ', subjects: ['Математика'], subject: 'Математика' });
-  f = bankFilters(bankAll(db), 'ЕГЭ', 'нет такого');
-  assert.deepEqual(f.subjects, ['Математика (профиль)', 'Физика']);
-  assert.equal(f.subject, 'Математика (профиль)');
-  const rows = bankRows(bankAll(db), 'ЕГЭ', 'Физика');
-  assert.deepEqual(rows.map((r) => [r.num, r.topics, r.tasks.length]), [[1, 'Кинематика', 8], [2, 'Законы Ньютона, Сила трения', 8], [3, 'Импульс, Энергия', 8], [11, 'Закон Ома', 6]]);
+  const rowsOf = (p) => p.rows.map((r) => [r.num, r.topics, r.tasks.length]);
+  let p = bankPanel(db, '', '');
+  assert.deepEqual({ ...p, rows: p.rows.length }, { exams: ['ОГЭ', 'ЕГЭ'], exam: 'ОГЭ', subjects: ['Математика'], subject: 'Математика', rows: 9 });
+  p = bankPanel(db, 'ЕГЭ', 'нет такого');
+  assert.deepEqual(p.subjects, ['Математика (профиль)', 'Физика']);
+  assert.equal(p.subject, 'Математика (профиль)');
+  assert.deepEqual(rowsOf(p).map((r) => r[0]), [1, 4, 6, 7, 10]);
+  p = bankPanel(db, 'ЕГЭ', 'Физика');
+  assert.deepEqual(rowsOf(p), [[1, 'Кинематика', 8], [2, 'Законы Ньютона, Сила трения', 8], [3, 'Импульс, Энергия', 8], [11, 'Закон Ома', 6]]);
+  // an exam no longer there: "ОГЭ" and its first subject, whatever subject was asked for
+  assert.equal(bankPanel(db, 'ВПР', 'Физика').subject, 'Математика');
 
   db.teacher.bankNoSample = true;
   assert.deepEqual(bankAll(db), []);
-  assert.deepEqual(bankFilters(bankAll(db), 'ЕГЭ', 'Физика'), { exams: ['ОГЭ'], exam: 'ОГЭ', subjects: [], subject: '' });
-  assert.deepEqual(bankRows(bankAll(db), 'ОГЭ', ''), []);
-  db.bank = [task(12), task(3, { subject: 'Биология' }), task(3, { topic: '' }), task(3, { topic: 'Тема 3b' })];
-  f = bankFilters(bankAll(db), 'ОГЭ', '');
-  assert.deepEqual(f, { exams: ['ЕГЭ'], exam: 'ЕГЭ', subjects: ['Биология', 'Химия'], subject: 'Биология' });
-  assert.deepEqual(bankRows(bankAll(db), 'ЕГЭ', 'Химия').map((r) => [r.num, r.topics, r.tasks.length]), [[3, 'Тема 3b', 2], [12, 'Тема 12', 1]]);
+  assert.deepEqual(bankPanel(db, 'ЕГЭ', 'Физика'), { exams: ['ОГЭ'], exam: 'ОГЭ', subjects: [], subject: '', rows: [] });
+  db.bank = [task(12), task(3, { subject: 'Биология' }), task(3, { topic: '' }), task(3, { topic: 'Тема 3b' }), task(7, { exam: 'ОГЭ' })];
+  p = bankPanel(db, 'ОГЭ', '');
+  assert.deepEqual({ ...p, rows: rowsOf(p) }, { exams: ['ЕГЭ', 'ОГЭ'], exam: 'ОГЭ', subjects: ['Химия'], subject: 'Химия', rows: [[7, 'Тема 7', 1]] });
+  p = bankPanel(db, 'ЕГЭ', 'Химия');
+  assert.deepEqual(p.subjects, ['Биология', 'Химия']);
+  assert.deepEqual(rowsOf(p), [[3, 'Тема 3b', 2], [12, 'Тема 12', 1]]);
   assert.match(SAMPLE_NOTE, /\(156 собственных задач по образцу ОГЭ и ЕГЭ: математика, профильная математика, физика\)$/);
 });
 
 test('a variant: n tasks of each ticked number drawn by the injected source, as checked questions', () => {
-  const rows = bankRows(BANK_SAMPLE, 'ОГЭ', 'Математика');
+  const { rows } = bankPanel(blank(), 'ОГЭ', 'Математика');
   const six = rows.find((r) => r.num === 6).tasks; // 14 tasks
   const nine = rows.find((r) => r.num === 9).tasks; // 16 tasks
   // Fisher–Yates from the end: the first draw picks which of 14 goes last, and so on

@@ -3,7 +3,7 @@
 
 import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
-import { bankAll, bankFilters, bankRows, bankFile, pickTasks, variantTest, SAMPLE_NOTE } from '../../core/teaching/bank.js';
+import { bankPanel, bankFile, pickTasks, variantTest, SAMPLE_NOTE } from '../../core/teaching/bank.js';
 import { word } from '../../core/text/words.js';
 import { onClick, onChange } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
@@ -42,10 +42,9 @@ function bankRow(f, r) {
 }
 
 export function schoolBank() {
-  const all = bankAll(S.db);
-  const f = bankFilters(all, bankView.exam, bankView.subject);
+  const f = bankPanel(S.db, bankView.exam, bankView.subject);
   Object.assign(bankView, { exam: f.exam, subject: f.subject });
-  const rows = bankRows(all, f.exam, f.subject);
+  const rows = f.rows;
   return html`<section class="panel school-bank">
     <div class="panel-head"><h2>Банк заданий</h2>
       <div class="row">
@@ -70,9 +69,8 @@ export function schoolBank() {
 }
 
 function current() {
-  const all = bankAll(S.db);
-  const f = bankFilters(all, bankView.exam, bankView.subject);
-  return { f, rows: bankRows(all, f.exam, f.subject) };
+  const f = bankPanel(S.db, bankView.exam, bankView.subject);
+  return { f, rows: f.rows };
 }
 
 function setPick(el, part) {

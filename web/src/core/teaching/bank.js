@@ -21,41 +21,53 @@ export function bankAll(db) {
 const DEFAULT_EXAM = 'ОГЭ';
 const bySubject = (a, b) => a.localeCompare(b, 'ru');
 
-// The filters as they stand: {exams, exam, subjects, subject}. Exams in order of first
-// appearance (with no task at all, "ОГЭ" alone); a chosen value no longer there falls back to
-// "ОГЭ" or the first exam, and to the first subject in alphabetical order.
-export function bankFilters(all, exam, subject) {
+// The panel as it stands: {exams, exam, subjects, subject, rows}. Exams in order of first
+// appearance (with no task at all, "ОГЭ" alone); a chosen exam no longer there falls back to
+// "ОГЭ" or the first exam, and a subject to the first in alphabetical order. Rows: the tasks of
+// the exam and subject by number, numbers ascending: [{num, topics: "a, b", tasks}]. One pass
+// over the tasks when the chosen exam and subject are there.
+export function bankPanel(db, exam, subject) {
   const exams = [];
-  const subjects = new Map();
-  for (const t of all) {
-    if (!subjects.has(t.exam)) {
-      exams.push(t.exam);
-      subjects.set(t.exam, new Set());
+  const subjects = new Map(); // exam → Set of subjects
+  const byNum = new Map();
+  // tasks come in runs of one exam and subject: a run is noted once
+  let lastExam = null;
+  let lastSubject = null;
+  const visit = (t) => {
+    if (t.exam !== lastExam || t.subject !== lastSubject) {
+      let set = subjects.get(t.exam);
+      if (!set) {
+        exams.push(t.exam);
+        subjects.set(t.exam, (set = new Set()));
+      }
+      set.add(t.subject);
+      lastExam = t.exam;
+      lastSubject = t.subject;
     }
-    subjects.get(t.exam).add(t.subject);
-  }
+    if (t.exam === exam && t.subject === subject) addToRow(byNum, t);
+  };
+  if (!db.teacher.bankNoSample) for (const t of BANK_SAMPLE) visit(t);
+  for (const t of db.bank) visit(t);
   if (!exams.length) exams.push(DEFAULT_EXAM);
   const ex = exams.includes(exam) ? exam : exams.includes(DEFAULT_EXAM) ? DEFAULT_EXAM : exams[0];
   const subs = [...(subjects.get(ex) || [])].sort(bySubject);
-  return { exams, exam: ex, subjects: subs, subject: subs.includes(subject) ? subject : subs[0] || '' };
+  const sub = subs.includes(subject) && ex === exam ? subject : subs[0] || '';
+  if (ex !== exam || sub !== subject) {
+    byNum.clear();
+    for (const t of bankAll(db)) if (t.exam === ex && t.subject === sub) addToRow(byNum, t);
+  }
+  return { exams, exam: ex, subjects: subs, subject: sub, rows: rowsOf(byNum) };
 }
 
-// The tasks of one exam and subject by number, numbers ascending: [{num, topics: "a, b", tasks}].
-export function bankRows(all, exam, subject) {
-  const byNum = new Map();
-  for (const t of all) {
-    if (t.exam !== exam || t.subject !== subject) continue;
-    let row = byNum.get(t.num);
-    if (!row) {
-      row = { num: t.num, topicList: [], tasks: [] };
-      byNum.set(t.num, row);
-    }
-    row.tasks.push(t);
-    if (t.topic && !row.topicList.includes(t.topic)) row.topicList.push(t.topic);
-  }
-  return [...byNum.values()].sort((a, b) => a.num - b.num)
-    .map((r) => ({ num: r.num, topics: r.topicList.join(', '), tasks: r.tasks }));
+function addToRow(byNum, t) {
+  let row = byNum.get(t.num);
+  if (!row) byNum.set(t.num, (row = { num: t.num, topicList: [], tasks: [] }));
+  row.tasks.push(t);
+  if (t.topic && !row.topicList.includes(t.topic)) row.topicList.push(t.topic);
 }
+
+const rowsOf = (byNum) => [...byNum.values()].sort((a, b) => a.num - b.num)
+  .map((r) => ({ num: r.num, topics: r.topicList.join(', '), tasks: r.tasks }));
 
 // A task as a question of a test: "№ {n}. {task}" with its answers, number and topic.
 export const taskQuestion = (t) => normQ({ type: 'text', q: `№ ${t.num}. ${t.q}`, answers: t.a.slice(), num: t.num, topic: t.topic });

@@ -8,14 +8,20 @@ import { firstName } from '../text/words.js';
 
 export const PERIOD_DAYS = 120;
 
+// Right answers and totals by key; each key's counter is made once and then only added to.
 function tally() {
   const m = new Map();
+  const counter = (key) => {
+    let x = m.get(key);
+    if (!x) m.set(key, (x = { key, right: 0, total: 0 }));
+    return x;
+  };
   return {
+    counter,
     add(key, right, total) {
-      const x = m.get(key) || { key, right: 0, total: 0 };
+      const x = counter(key);
       x.right += right;
       x.total += total;
-      m.set(key, x);
     },
     rows() {
       return [...m.values()].filter((x) => x.total > 0)
@@ -43,17 +49,39 @@ export function diagOf(db, s, today) {
   const since = addDays(today, -PERIOD_DAYS);
   const topics = tally();
   const nums = tally();
+  const numsOf = new Map(); // "{exam} {subject}" → number → its counter, so that keys are made once
+  const numCounters = (bank) => {
+    const prefix = `${bank.exam} ${bank.subject}`;
+    let inner = numsOf.get(prefix);
+    if (!inner) numsOf.set(prefix, (inner = new Map()));
+    return (num) => {
+      let c = inner.get(num);
+      if (!c) inner.set(num, (c = nums.counter(numKey(bank.exam, bank.subject, num))));
+      return c;
+    };
+  };
   for (const t of db.tests || []) {
+    let counters = null; // per question: its topic's and its number's counters, made once per test
     for (const r of t.results || []) {
       if (r.studentId !== s.id || !(r.date >= since)) continue;
       const wrong = Array.isArray(r.wrong) ? r.wrong : null;
       const qs = Array.isArray(t.questions) ? t.questions : [];
       if (wrong && (wrong.length || r.score === r.total) && qs.length === r.total) {
-        for (const q of qs) {
-          const right = wrong.includes(cut(String(q.q), 300)) ? 0 : 1;
-          const topic = q.topic || t.topic;
-          if (topic) topics.add(topic, right, 1);
-          if (q.num && t.bank) nums.add(numKey(t.bank.exam, t.bank.subject, q.num), right, 1);
+        const missed = new Set(wrong);
+        if (!counters) {
+          const numOf = t.bank ? numCounters(t.bank) : null;
+          counters = qs.map((q) => {
+            const topic = q.topic || t.topic;
+            return [topic ? topics.counter(topic) : null, q.num && numOf ? numOf(q.num) : null];
+          });
+        }
+        for (let i = 0; i < qs.length; i++) {
+          const right = missed.has(cut(String(qs[i].q), 300)) ? 0 : 1;
+          for (const c of counters[i]) {
+            if (!c) continue;
+            c.right += right;
+            c.total += 1;
+          }
         }
       } else if (t.topic) {
         topics.add(t.topic, Number(r.score) || 0, Number(r.total) || 0);

@@ -37,11 +37,13 @@ export const ruleHwId = (rule, date) => `hr-${rule.id}-${date}`;
 export function dueRules(db, today) {
   if (db.demo) return [];
   const out = [];
+  const dates = new Map(); // weekday → the rule's date, the same for every rule of that day
   for (const rule of db.hwrules) {
     if (rule.off) continue;
     const s = stu(db, rule.sid);
     if (!s || s.archived) continue;
-    const date = ruleDate(rule.wd, today);
+    let date = dates.get(rule.wd);
+    if (date === undefined) dates.set(rule.wd, (date = ruleDate(rule.wd, today)));
     if (date < rule.since || (isDate(rule.last) && date <= rule.last)) continue;
     if (onPause(s, today) || onPause(s, date)) continue;
     out.push({ rule, s, date });
@@ -53,7 +55,9 @@ export function dueRules(db, today) {
 // date as given. {given, changed}. env = {today, now, random}.
 export function hwRuleTick(db, env) {
   const due = dueRules(db, env.today);
-  const have = new Set(db.homework.map((h) => h.id));
+  if (!due.length) return { given: 0, changed: false };
+  const have = new Set();
+  for (const h of db.homework) if (typeof h.id === 'string' && h.id.startsWith('hr-')) have.add(h.id);
   let given = 0;
   for (const { rule: r, s, date } of due) {
     const id = ruleHwId(r, date);
@@ -67,7 +71,7 @@ export function hwRuleTick(db, env) {
     r.last = date;
   }
   if (given) logEvent(db, 'hw', `Повторяющиеся задания выданы: ${given}`, '', env);
-  return { given, changed: due.length > 0 };
+  return { given, changed: true };
 }
 
 // The form's rule, made today: {rule} or {error}.

@@ -4,6 +4,7 @@ import { S } from '../shell/state.js';
 import { render } from '../shell/render.js';
 import { whenSaving } from '../shell/persist.js';
 import { headerLinkParts } from '../ui/screen-header.js';
+import { navSyncBadge } from '../shell/nav.js';
 import { modalOpen } from '../shell/modal.js';
 import { cloud } from './cloud-state.js';
 import { cloudInit } from './cloud-link.js';
@@ -36,4 +37,5 @@ whenSaving(() => {
   if (cloud.on) cloudSoon();
 });
 
-headerLinkParts({ badge: cloudBadge, recoveryBanner });
+headerLinkParts({ recoveryBanner });
+navSyncBadge(cloudBadge);

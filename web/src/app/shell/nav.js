@@ -13,6 +13,13 @@ import { go, drawWithEveryScreen } from './render.js';
 
 const badge = (n) => (n ? html`<span class="badge">${n}</span>` : '');
 
+// The journal server link hands in its sync badge when it loads; the shell imports none of it.
+let syncBadge = () => '';
+export const navSyncBadge = (draw) => {
+  syncBadge = draw;
+};
+const syncSlot = () => html`<div class="sync-slot" data-cloud-badge>${syncBadge()}</div>`;
+
 function themeSwitch() {
   const current = normTheme(S.db.teacher.theme);
   return html`<div class="theme-switch" role="group" aria-label="Оформление">${THEMES.map((t) => html`
@@ -44,6 +51,7 @@ export function renderNav() {
         ${icon('more')}<span class="nav-title">Ещё</span>${badge(hiddenCount(counters))}</button></li>
     </ul>
     <div class="nav-foot">
+      ${syncSlot()}
       ${themeSwitch()}
       <button type="button" class="nav-help" data-act="help">${icon('help')}<span>Справка и поддержка</span></button>
       <p class="nav-note">Данные хранятся на этом компьютере. Автокопия делается каждый день.</p>
@@ -60,6 +68,7 @@ function moreSheet() {
       <button type="button" class="tile" data-act="search">${icon('search')}<span>Поиск</span></button>
     </div>
     <div class="sheet-foot">
+      ${syncSlot()}
       <div class="theme-slot">${themeSwitch()}</div>
       <button type="button" class="nav-help" data-act="help">${icon('help')}<span>Справка и поддержка</span></button>
     </div>

@@ -8,8 +8,8 @@ import { icon } from '../shell/icons.js';
 import { onClick } from '../shell/acts.js';
 import { render } from '../shell/render.js';
 
-// The journal server link hands in its badge and its recovery banner when it loads.
-const link = { badge: () => '', recoveryBanner: () => '' };
+// The journal server link hands in its recovery banner when it loads.
+const link = { recoveryBanner: () => '' };
 export const headerLinkParts = (parts) => Object.assign(link, parts);
 
 // "файл журнала повреждён." → "Файл журнала повреждён": the reason stands as a sentence of its own.
@@ -48,7 +48,7 @@ function banners() {
 export function header(title, subtitle, actions) {
   return html`${banners()}<header class="screen-head">
     <div class="screen-title"><h1>${title}</h1>${subtitle ? html`<p class="subtitle">${subtitle}</p>` : ''}</div>
-    <div class="screen-acts"><span data-cloud-badge>${link.badge()}</span>${actions || ''}</div>
+    <div class="screen-acts">${actions || ''}</div>
   </header>`;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -49,14 +50,18 @@ TEST_P(Durability, AKillMidStreamLosesNoAcknowledgedRevision) {
                                                         stream.key);
                     if (answer.status != 200) return;  // the server is gone
                     ASSERT_EQ(answer.json()["rev"], rev + 1);
-                    stream.acknowledged = rev + 1;
                     std::lock_guard lock(mutex);
+                    stream.acknowledged = rev + 1;
                     ++acks;
                     progress.notify_all();
                 }
             });
         std::unique_lock lock(mutex);
-        progress.wait(lock, [&] { return acks >= kAcksBeforeKill; });
+        // Every stream must have had an answer: one that started late may not have any yet.
+        progress.wait(lock, [&] {
+            return acks >= kAcksBeforeKill &&
+                   std::all_of(streams.begin(), streams.end(), [](const Stream& s) { return s.acknowledged > 0; });
+        });
         lock.unlock();
         server.kill();  // the writers are in the middle of their next uploads
     }

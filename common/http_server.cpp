@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/files.hpp"
+
 namespace uk::http {
 
 namespace net = boost::asio;
@@ -106,6 +108,7 @@ private:
     // slow line that never stopped moving.
     void readHeader();
     void readHeaderRest();
+    void parseHeader();
     void onHeader(error_code ec);
     void sendContinue();
     void readBody();
@@ -122,6 +125,7 @@ private:
     std::optional<beast_http::request_parser<beast_http::empty_body>> header_;
     std::optional<beast_http::request_parser<beast_http::string_body>> parser_;
     std::chrono::steady_clock::time_point started_;
+    std::size_t headerBytes_ = 0;  // of the header being read, already handed to its parser
     std::optional<beast_http::message_generator> outgoing_;
     bool keepAlive_ = false;
     Core& core_;
@@ -238,9 +242,29 @@ void Session::readHeader() {
 
 void Session::readHeaderRest() {
     started_ = std::chrono::steady_clock::now();
+    headerBytes_ = 0;
     stream_.expires_after(core_.options.headerTimeout);
-    beast_http::async_read_header(stream_, buffer_, *header_,
-                                  [self = shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
+    parseHeader();
+}
+
+// Beast's header limit applies to what one call of its parser is given, not to the header as a
+// whole: lines it has taken no longer count, and a header of many short lines passes any size.
+// So the bytes are handed over here and counted in all.
+void Session::parseHeader() {
+    error_code ec;
+    const auto used = header_->put(buffer_.data(), ec);
+    buffer_.consume(used);
+    headerBytes_ += used;
+    const bool done = header_->is_header_done();
+    if (ec && ec != beast_http::error::need_more) return fail(ec);
+    // Until the end of the header everything buffered belongs to it; after it, the body begins.
+    if (headerBytes_ + (done ? 0 : buffer_.size()) > kHeaderLimit) return fail(beast_http::error::header_limit);
+    if (done) return onHeader({});
+    stream_.async_read_some(buffer_.prepare(kReadSize), [self = shared_from_this()](error_code ec, std::size_t n) {
+        if (ec) return self->close();  // closed, reset or too slow mid-header: nothing to answer
+        self->buffer_.commit(n);
+        self->parseHeader();
+    });
 }
 
 void Session::onHeader(error_code ec) {
@@ -419,7 +443,9 @@ Result<std::unique_ptr<Server>> Server::Start(Options options, Handler handler) 
     if (ec == net::error::address_in_use && core->options.freePortIfTaken && core->options.port != 0)
         ec = core->listen(tcp::endpoint(address, 0));
     if (ec == net::error::address_in_use) return fail("адрес " + where + " уже занят другой программой");
-    if (ec) return fail("не удалось открыть адрес " + where + ": " + ec.message());
+    if (ec)
+        return fail("не удалось открыть адрес " + where + ": " +
+                    (ec.category() == boost::system::system_category() ? systemReason(ec.value()) : ec.message()));
     core->run();
     return std::unique_ptr<Server>(new Server(std::move(core)));
 }

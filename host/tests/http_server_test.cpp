@@ -269,6 +269,10 @@ TEST(HttpServer, TheServersOwnRefusalsAreShapedByTheHookAndStillDecorated) {
     auto server = start(options, echoSize);
 
     const std::string chunk = "3e8\r\n" + std::string(1000, 'y') + "\r\n";
+    // 17 KiB of header in short lines: the cap is on the whole header, not on each piece read.
+    std::string shortLines;
+    for (int i = 0; shortLines.size() < 17 * 1024; ++i)
+        shortLines += "X-F" + std::to_string(i) + ": " + std::string(90, 'b') + "\r\n";
     struct Case {
         std::string raw;
         unsigned status;
@@ -279,6 +283,7 @@ TEST(HttpServer, TheServersOwnRefusalsAreShapedByTheHookAndStillDecorated) {
         {request("POST", "/note", "h", "Transfer-Encoding: chunked\r\n") + chunk + chunk + "0\r\n\r\n", 413, "/note"},
         {request("POST", "/note", "h", "Transfer-Encoding: chunked\r\n") + "zz\r\n", 400, "/note"},
         {request("GET", "/", "h", "X-Big: " + std::string(17 * 1024, 'a') + "\r\n"), 431, "-"},
+        {request("GET", "/", "h", shortLines), 431, "/"},
         {"GET / HTTP/1.1\r\nHost: h\r\nBad Header\r\n\r\n", 400, "-"},
         {request("POST", "/throw", "h", "Content-Length: 1\r\n") + "x", 500, "/throw"},
     };

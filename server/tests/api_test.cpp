@@ -116,6 +116,12 @@ TEST(Requests, MalformedOnesAreRefusedAndStoreNothing) {
         {"PUT", "/v1/sync", putBody(0, R"({"students":[{"name":"Иван"}]})").dump(), "not_sealed"},
         {"PUT", "/v1/sync", putBody(0, "AAAA").dump(), "not_sealed"},
         {"PUT", "/v1/sync", putBody(0, blob.substr(1)).dump(), "not_sealed"},
+        {"PUT", "/v1/sync", "{\"baseRev\":0,\"data\":\"" + blob + "\",\"data\":\"" + blob + "\"}", "duplicate_field"},
+        {"PUT", "/v1/sync", "{\"baseRev\":5,\"data\":\"" + blob + "\",\"baseRev\":0}", "duplicate_field"},
+        {"PUT", "/v1/sync", "{\"baseRev\":0,\"x\":1,\"data\":\"" + blob + "\",\"x\":2}", "duplicate_field"},
+        {"PUT", "/v1/sync", "{\"baseRev\":0,\"data\":[\"" + blob + "\"]}", "bad_field"},
+        {"PUT", "/v1/sync", "{\"x\":{\"baseRev\":0,\"data\":\"" + blob + "\"}}", "bad_field"},
+        {"PUT", "/v1/sync", "{\"baseRev\":0,\"data\":\"" + blob + "\"} {}", "bad_json"},
         {"GET", "/v1/sync?rev=abc", "", "bad_field"},
         {"GET", "/v1/sync?rev=-1", "", "bad_field"},
         {"PUT", "/v1/account", json{{"teacher", "Анна"}}.dump(), "bad_field"},
@@ -439,6 +445,35 @@ TEST(Limits, TheHttpLayersOwnRefusalsAreErrorsLikeAnyOtherAndLogged) {
     for (const auto& c : cases) EXPECT_NE(all.find(c.logged), std::string::npos) << c.logged << " missing in\n" << all;
     for (const std::string& secret : {key.substr(0, 20), std::string("73519"), std::string("aaaa")})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in\n" << all;
+}
+
+TEST(Limits, AHeaderIsCappedAtSixteenKibibytesHoweverItIsCut) {
+    LiveServer server;
+    auto client = server.client();
+    // A header of `total` bytes made of lines of `line` bytes (the last one up to twice that).
+    const auto header = [](std::size_t total, std::size_t line) {
+        std::string head = "GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+        const auto addField = [&](std::size_t size) {
+            const auto name = "X-F" + std::to_string(head.size()) + ": ";
+            head += name + std::string(size - name.size() - 2, 'a') + "\r\n";
+        };
+        while (total - head.size() - 2 >= 2 * line) addField(line);
+        addField(total - head.size() - 2);
+        return head + "\r\n";
+    };
+    const struct {
+        std::size_t total;
+        std::size_t line;
+        int status;
+    } cases[] = {
+        {16 * 1024, 100, 200},      {16 * 1024, 16 * 1024, 200}, {16 * 1024 + 1, 100, 431},
+        {16 * 1024 + 1, 16 * 1024, 431}, {30 * 1024, 100, 431},  {60 * 1024, 50, 431},
+    };
+    for (const auto& c : cases) {
+        const auto raw = header(c.total, c.line);
+        ASSERT_EQ(raw.size(), c.total);
+        EXPECT_EQ(client.raw(raw).status, c.status) << c.total << " bytes in lines of " << c.line;
+    }
 }
 
 TEST(Limits, AnUploadThatAsksFirstIsToldToGoOnOrRefusedAtOnce) {

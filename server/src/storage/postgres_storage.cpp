@@ -2,6 +2,10 @@
 
 #include <pqxx/pqxx>
 
+#include <cerrno>
+
+#include "common/files.hpp"
+
 #include "server/src/storage/pool.hpp"
 #include "server/src/api/report_json.hpp"
 
@@ -60,6 +64,19 @@ CREATE INDEX IF NOT EXISTS reports_by_kind ON reports(kind, seq);
 )sql";
 
 std::string textOf(const pqxx::field& field) { return std::string(field.c_str(), field.size()); }
+
+// The failures an operator can act on, in Russian; the server's own text for the rest. libpqxx
+// names some states by the exception's type and leaves its state empty, so both are looked at.
+std::string reasonOf(const std::exception& e) {
+    const auto* sql = dynamic_cast<const pqxx::sql_error*>(&e);
+    const std::string state = sql ? sql->sqlstate() : "";
+    if (dynamic_cast<const pqxx::disk_full*>(&e) || state == "53100") return systemReason(ENOSPC);
+    if (dynamic_cast<const pqxx::insufficient_privilege*>(&e) || state == "42501") return systemReason(EACCES);
+    if (dynamic_cast<const pqxx::too_many_connections*>(&e) || state == "53300")
+        return "к PostgreSQL подключено слишком много программ";
+    if (state == "25006") return "база доступна только для чтения";
+    return e.what();
+}
 
 // Row locks are always taken on the account first, then on its journal or inbox, so writers of
 // one account queue instead of deadlocking. READ COMMITTED re-checks a waiting UPDATE's condition
@@ -277,7 +294,7 @@ private:
         try {
             return std::make_unique<pqxx::connection>(url);
         } catch (const std::exception& e) {
-            return fail(std::string("нет связи с PostgreSQL: ") + e.what());
+            return fail("нет связи с PostgreSQL: " + reasonOf(e));
         }
     }
 
@@ -301,10 +318,10 @@ private:
             return body(*conn);
         } catch (const pqxx::broken_connection& e) {
             conn.discard();
-            return fail(std::string("нет связи с PostgreSQL: ") + e.what());
+            return fail("нет связи с PostgreSQL: " + reasonOf(e));
         } catch (const std::exception& e) {
             if (!conn->is_open()) conn.discard();
-            return fail(std::string("ошибка PostgreSQL: ") + e.what());
+            return fail("ошибка PostgreSQL: " + reasonOf(e));
         }
     }
 
@@ -320,7 +337,7 @@ Result<std::unique_ptr<Storage>> openPostgresStorage(const std::string& url, std
         tx.exec(kSchema);
         tx.commit();
     } catch (const std::exception& e) {
-        return fail(std::string("не удалось открыть хранилище PostgreSQL: ") + e.what());
+        return fail("не удалось открыть хранилище PostgreSQL: " + reasonOf(e));
     }
     return std::unique_ptr<Storage>(new PostgresStorage(url, connections));
 }

@@ -2,12 +2,45 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
+#include "common/files.hpp"
+
 namespace uk::server {
 
 namespace {
 
+// The failures an operator can act on, in Russian; SQLite's own text for the rest.
+std::string reasonOf(sqlite3* db, int rc) {
+    if (!db) return "не хватает памяти";
+    // The system's error of the last failed file operation: meaningful only with a file failure.
+    const int err = sqlite3_system_errno(db);
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return systemReason(ENOSPC);
+    case SQLITE_READONLY:
+        return err ? systemReason(err) : "база открыта только для чтения";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return systemReason(err ? err : EACCES);
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        if (err) return systemReason(err);
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "база занята другой программой";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "файл базы повреждён или это не база SQLite";
+    case SQLITE_NOMEM:
+        return "не хватает памяти";
+    }
+    return sqlite3_errmsg(db);
+}
+
 [[noreturn]] void raise(sqlite3* db, const char* what) {
-    throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "нет памяти"));
+    throw DbError(std::string(what) + ": " + reasonOf(db, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM));
 }
 
 }  // namespace
@@ -71,12 +104,7 @@ SqliteDb::~SqliteDb() {
 }
 
 void SqliteDb::exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "ошибка SQLite";
-        sqlite3_free(message);
-        throw DbError("ошибка SQLite: " + text);
-    }
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) raise(db_, "ошибка SQLite");
 }
 
 SqliteStatement SqliteDb::prepare(const char* sql) {

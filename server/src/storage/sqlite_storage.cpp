@@ -1,5 +1,8 @@
 #include "server/src/storage/sqlite_storage.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 
 #include "common/files.hpp"
@@ -306,6 +309,9 @@ private:
 Result<std::unique_ptr<Storage>> openSqliteStorage(const std::filesystem::path& folder, std::size_t connections) {
     if (auto failed = createFolders(folder, fs::perms(0700)))
         return wrap("не удалось создать папку данных: ", *failed);
+    // SQLite itself would fall back to reading only, or name a side file it could not make.
+    if (::access(folder.c_str(), W_OK) != 0)
+        return fail("папка данных недоступна для записи: " + systemMessage(folder, errno));
     const auto file = folder / "urokodel.sqlite";
     try {
         auto db = SqliteDb::Open(file);

@@ -1,7 +1,7 @@
 // Runs at the creation of every document in the window, before the page's own script.
 // Defines one promise-returning global per host function. Every call carries this document's
 // id, so an answer meant for a page that has since reloaded settles nothing here.
-(function (names) {
+(function (names, maxChars) {
   'use strict';
   if (window.__nativeBridge) return;
   var bytes = new Uint8Array(12);
@@ -12,9 +12,9 @@
   var queue = [];
   var transport = null;
 
-  function send(text) {
-    if (transport) transport.post(text);
-    else queue.push(text);
+  function send(head, params) {
+    if (transport) transport.post(head, params);
+    else queue.push([head, params]);
   }
 
   function connect() {
@@ -41,7 +41,7 @@
       });
       transport = t;
       t.ready(doc);
-      queue.splice(0).forEach(send);
+      queue.splice(0).forEach(function (call) { send(call[0], call[1]); });
     });
   }
 
@@ -50,8 +50,16 @@
       var params = Array.prototype.slice.call(arguments);
       return new Promise(function (resolve, reject) {
         var id = ++seq;
+        var head = { doc: doc, id: id, method: name };
+        var text = JSON.stringify(params);
+        // Arguments over the host's limit are not sent at all (handing them over alone would
+        // hold the window for long): only their size goes, and the host refuses the call.
+        if (text.length > maxChars) {
+          head.size = text.length;
+          text = '';
+        }
         pending.set(id, { resolve: resolve, reject: reject });
-        send(JSON.stringify({ doc: doc, id: id, method: name, params: params }));
+        send(JSON.stringify(head), text);
       });
     };
   });

@@ -9,7 +9,28 @@ namespace uk {
 
 BridgeTransport::BridgeTransport(QWebEnginePage* page, QString allowedOrigin, Dispatcher& dispatcher, Logger& log,
                                  QObject* parent)
-    : QObject(parent), page_(page), origin_(std::move(allowedOrigin)), dispatcher_(dispatcher), log_(log) {}
+    : QObject(parent),
+      page_(page),
+      origin_(std::move(allowedOrigin)),
+      dispatcher_(dispatcher),
+      log_(log),
+      calls_(
+          [this](Call call) {
+              callingDoc_ = QString::fromStdString(call.doc);
+              Outcome outcome = dispatcher_.start(std::move(call));
+              callingDoc_.clear();
+              return outcome;
+          },
+          [this](std::function<void()> work) { work_.start(std::move(work)); },
+          // Posted to this object: dropped with it.
+          [this](std::function<void()> task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); },
+          [this](Reply reply) { send(std::move(reply)); }) {
+    work_.setMaxThreadCount(1);
+}
+
+BridgeTransport::~BridgeTransport() {
+    work_.waitForDone();
+}
 
 bool BridgeTransport::fromAllowedOrigin() const {
     const QUrl app(origin_), url = page_->url();
@@ -20,19 +41,25 @@ void BridgeTransport::ready(const QString& doc) {
     if (fromAllowedOrigin()) currentDoc_ = doc;
 }
 
-void BridgeTransport::post(const QString& message) {
+void BridgeTransport::post(const QString& head, const QString& params) {
     if (!fromAllowedOrigin()) {
         log_.write(Level::Warn, rejectedCallMessage(page_->url().toString().toStdString()));
         return;
     }
-    const std::string text = message.toStdString();
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_object() || !parsed.contains("doc") || !parsed["doc"].is_string()) return;
-    callingDoc_ = QString::fromStdString(parsed["doc"].get<std::string>());
-    auto reply = dispatcher_.dispatch(text);
-    callingDoc_.clear();
-    if (!reply) return;
-    nlohmann::json out = {{"doc", parsed["doc"]}, {"id", reply->id}, {"ok", reply->ok}, {"value", reply->value}};
+    if (head.size() > static_cast<qsizetype>(maxHeadChars)) return;
+    // Arguments over the limit are refused by their length, before they are converted or read.
+    const auto chars = static_cast<std::size_t>(params.size());
+    Decoded decoded = decodeCall(head.toStdString(), chars > maxCallChars ? std::string() : params.toStdString(), chars);
+    if (decoded.call) calls_.push(std::move(*decoded.call));
+    else if (decoded.refusal) calls_.push(std::move(*decoded.refusal));
+}
+
+void BridgeTransport::send(Reply reply) {
+    nlohmann::json out = nlohmann::json::object();
+    out["doc"] = std::move(reply.doc);
+    out["id"] = reply.id;
+    out["ok"] = reply.ok;
+    out["value"] = std::move(reply.value);  // a whole journal, for nativeLoad
     // Through the window's queue: the result reaches the page after the call has returned.
     QMetaObject::invokeMethod(
         this, [this, s = QString::fromStdString(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))] {
@@ -77,9 +104,9 @@ QString BridgeTransport::documentScript(const std::vector<std::string>& names) {
     QFile bridge(QStringLiteral(":/shell/bridge.js"));
     channel.open(QIODevice::ReadOnly);
     bridge.open(QIODevice::ReadOnly);
-    const std::string list = nlohmann::json(names).dump();
+    const std::string args = nlohmann::json(names).dump() + "," + std::to_string(maxCallChars);
     return QString::fromUtf8(channel.readAll()) + QStringLiteral("\n;") + QString::fromUtf8(bridge.readAll()) +
-           QStringLiteral("(") + QString::fromStdString(list) + QStringLiteral(");\n");
+           QStringLiteral("(") + QString::fromStdString(args) + QStringLiteral(");\n");
 }
 
 }  // namespace uk

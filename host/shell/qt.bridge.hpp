@@ -6,9 +6,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QWebEnginePage>
 
 #include "host/core/bridge/bridge.hpp"
+#include "host/core/bridge/call_queue.hpp"
 #include "host/core/app/logger.hpp"
 #include "host/core/bridge/page_port.hpp"
 
@@ -19,6 +21,8 @@ class BridgeTransport : public QObject {
 public:
     BridgeTransport(QWebEnginePage* page, QString allowedOrigin, Dispatcher& dispatcher, Logger& log,
                     QObject* parent = nullptr);
+    // Waits for a call's work still running elsewhere (a save), which uses the store.
+    ~BridgeTransport() override;
 
     // The document that is connected now, empty before the page has booted its bridge.
     QString currentDocument() const { return currentDoc_; }
@@ -33,7 +37,8 @@ public:
     static QString documentScript(const std::vector<std::string>& names);
 
 public slots:
-    void post(const QString& message);
+    // One call: its head {"doc","id","method"} and its arguments as a JSON array text.
+    void post(const QString& head, const QString& params);
     void ready(const QString& doc);
     void closeReady(const QString& doc);
 
@@ -43,12 +48,16 @@ signals:
     void closeAcknowledged();
 
 private:
+    void send(Reply reply);
+
     QWebEnginePage* page_;
     QString origin_;
     Dispatcher& dispatcher_;
     Logger& log_;
     QString currentDoc_;
     QString callingDoc_;
+    QThreadPool work_;  // one thread: the calls' work that runs off the window's thread
+    CallQueue calls_;
 };
 
 // Page callbacks for work done on background threads, handed to the window's thread.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/testing/temp_folder.hpp"
+#include "host/tests/bridge_calls.hpp"
 
 namespace uk {
 namespace {
@@ -24,9 +25,8 @@ struct DispatcherTest : ::testing::Test {
             return answer;
         };
     }
-    std::optional<Reply> send(const json& message) { return bridge.dispatch(message.dump()); }
     std::optional<Reply> call(const std::string& name, const json& params, std::int64_t id = 7) {
-        return send({{"id", id}, {"method", name}, {"params", params}});
+        return test::callNow(bridge, name, params, id);
     }
     std::string journal() const { return test::get(tmp / "logs" / "журнал.log"); }
 };
@@ -160,50 +160,138 @@ TEST_F(DispatcherTest, AnUnknownNameResolvesWithNull) {
 
 TEST_F(DispatcherTest, AMessageThatIsNotABoundCallIsIgnored) {
     ASSERT_FALSE(bridge.bind("nativeLoad", {}, record()));
-    const std::string messages[] = {
-        "",
-        "not json",
-        "{\"id\":1,\"method\":\"nativeLoad\",\"params\":[]",
-        "[1,\"nativeLoad\",[]]",
-        "\"nativeLoad\"",
-        R"({"method":"nativeLoad","params":[]})",
-        R"({"id":"1","method":"nativeLoad","params":[]})",
-        R"({"id":1.5,"method":"nativeLoad","params":[]})",
-        R"({"id":1,"params":[]})",
-        R"({"id":1,"method":7,"params":[]})",
-        R"({"id":1,"method":"nativeLoad","params":{}})",
-        R"({"id":1,"method":"nativeLoad","params":"x"})",
+    const std::pair<std::string, std::string> messages[] = {
+        {"", "[]"},
+        {"not json", "[]"},
+        {R"({"doc":"d","id":1,"method":"nativeLoad")", "[]"},
+        {R"([1,"nativeLoad"])", "[]"},
+        {R"("nativeLoad")", "[]"},
+        {R"({"doc":"d","method":"nativeLoad"})", "[]"},
+        {R"({"id":1,"method":"nativeLoad"})", "[]"},
+        {R"({"doc":7,"id":1,"method":"nativeLoad"})", "[]"},
+        {R"({"doc":"d","id":"1","method":"nativeLoad"})", "[]"},
+        {R"({"doc":"d","id":1.5,"method":"nativeLoad"})", "[]"},
+        {R"({"doc":"d","id":1})", "[]"},
+        {R"({"doc":"d","id":1,"method":7})", "[]"},
+        {R"({"doc":"d","id":1,"method":"nativeLoad","x":{"y":1}})", "[]"},  // a head is flat
+        {R"({"doc":"d","id":1,"method":"nativeLoad"})" + std::string(maxHeadChars, ' '), "[]"},
     };
-    for (const auto& m : messages) EXPECT_FALSE(bridge.dispatch(m).has_value()) << m;
+    for (const auto& [head, params] : messages)
+        EXPECT_FALSE(test::sendNow(bridge, head, params).has_value()) << head << " " << params;
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DispatcherTest, ArgumentsThatDoNotReadAsAListAreRefused) {
+    ASSERT_FALSE(bridge.bind("nativeLoad", {}, record()));
+    for (const char* params : {"{}", R"("x")", "[1,", "[1]]"}) {
+        const auto reply = test::sendNow(bridge, R"({"doc":"d","id":1,"method":"nativeLoad"})", params);
+        ASSERT_TRUE(reply) << params;
+        EXPECT_FALSE(reply->ok);
+        EXPECT_EQ(reply->value, "неверный вызов: аргументы не читаются") << params;
+    }
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DispatcherTest, TheAnswerGoesToTheCallingDocument) {
+    ASSERT_FALSE(bridge.bind("nativeInfo", {}, record(json("ок"))));
+    const auto reply = test::sendNow(bridge, R"({"doc":"a1b2","id":9,"method":"nativeInfo"})", "[]");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->doc, "a1b2");
+    EXPECT_EQ(reply->id, 9);
+    EXPECT_EQ(reply->value, "ок");
+}
+
+// Converting or reading a message of hundreds of megabytes holds the window for many seconds.
+TEST_F(DispatcherTest, ArgumentsOverTheLimitAreRefusedByTheirSizeAlone) {
+    ASSERT_FALSE(bridge.bind("nativeSave", {ParamType::Text}, record()));
+    const std::string head = R"({"doc":"d","id":3,"method":"nativeSave")";
+    const std::string refusal = "слишком много данных для одного вызова: около 201 МБ (можно не больше 100 МБ)";
+    struct Case {
+        std::string head;
+        std::size_t chars;  // as the transport measured the arguments
+    } cases[] = {
+        {head + "}", 200 * 1024 * 1024 + 1},
+        {head + R"(,"size":209715201})", 0},  // the bridge script sends only the size
+    };
+    for (const auto& c : cases) {
+        // The text is never looked at: here it is not even JSON.
+        const Decoded decoded = decodeCall(c.head, "не читается", c.chars);
+        ASSERT_FALSE(decoded.call) << c.head;
+        ASSERT_TRUE(decoded.refusal) << c.head;
+        EXPECT_EQ(decoded.refusal->doc, "d");
+        EXPECT_EQ(decoded.refusal->id, 3);
+        EXPECT_FALSE(decoded.refusal->ok);
+        EXPECT_EQ(decoded.refusal->value, refusal);
+    }
+    // At the limit the arguments go on to be read.
+    Decoded largest = decodeCall(head + "}", R"(["x"])", maxCallChars);
+    ASSERT_TRUE(largest.call);
+    EXPECT_EQ(largest.call->params, R"(["x"])");
+}
+
+// A function that only works on files hands its work back to run elsewhere, the reading of its
+// arguments included; nothing of it runs before.
+TEST_F(DispatcherTest, AFunctionThatMayRunAnywhereGivesItsWork) {
+    ASSERT_FALSE(bridge.bind("nativeSave", {ParamType::Text}, record(json("сохранено")), Runs::OnAnyThread));
+    ASSERT_FALSE(bridge.bind(
+        "nativeBoom", {}, [](const Args&) -> Result<json> { throw std::runtime_error("диск исчез"); },
+        Runs::OnAnyThread));
+
+    auto save = bridge.start(Call{"d", 1, "nativeSave", R"(["{}"])"});
+    ASSERT_TRUE(std::holds_alternative<Job>(save));
+    EXPECT_TRUE(calls.empty());
+    const Reply saved = std::get<Job>(save)();
+    EXPECT_EQ(saved.id, 1);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_EQ(saved.value, "сохранено");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0], "{}");
+
+    auto wrong = bridge.start(Call{"d", 2, "nativeSave", "[5]"});
+    ASSERT_TRUE(std::holds_alternative<Job>(wrong));
+    const Reply refused = std::get<Job>(wrong)();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.value, "аргумент 1 должен быть текстом (получено: число)");
+
+    auto boom = bridge.start(Call{"d", 3, "nativeBoom", "[]"});
+    ASSERT_TRUE(std::holds_alternative<Job>(boom));
+    const Reply failed = std::get<Job>(boom)();
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.value, "внутренняя ошибка в nativeBoom");
+    EXPECT_NE(journal().find("ERROR Сбой в функции nativeBoom: диск исчез\n"), std::string::npos) << journal();
 }
 
 // A tree that deep would overflow the stack when it is copied or printed: it is never built.
 TEST_F(DispatcherTest, DeeplyNestedArgumentsAreRefusedBeforeAnythingIsBuilt) {
     ASSERT_FALSE(bridge.bind("nativeAISave", {ParamType::Record, ParamType::Text}, record()));
-    const auto nested = [](std::size_t depth) {
-        return std::string(depth, '[') + std::string(depth, ']');
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto send = [&](std::size_t depth) {
+        return test::sendNow(bridge, R"({"doc":"d","id":4,"method":"nativeAISave"})",
+                             R"([{"a":)" + nested(depth) + R"(},"ключ"])");
     };
-    const auto message = [&](std::size_t depth) {
-        return R"({"id":4,"method":"nativeAISave","params":[{"a":)" + nested(depth) + R"(},"ключ"]})";
-    };
-    EXPECT_FALSE(bridge.dispatch(message(100000)).has_value());
-    EXPECT_FALSE(bridge.dispatch(message(maxCallDepth - 2)).has_value());  // params, record, then the lists
+    for (const std::size_t depth : {std::size_t(100000), maxCallDepth - 1}) {  // the list and the record come first
+        const auto refused = send(depth);
+        ASSERT_TRUE(refused);
+        EXPECT_FALSE(refused->ok);
+        EXPECT_EQ(refused->value, "неверный вызов: данные вложены глубже 64 уровней");
+    }
     EXPECT_TRUE(calls.empty());
 
-    const auto deepest = bridge.dispatch(message(maxCallDepth - 3));
+    const auto deepest = send(maxCallDepth - 2);
     ASSERT_TRUE(deepest);
     EXPECT_TRUE(deepest->ok) << deepest->value;
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0][0]["a"].dump(), nested(maxCallDepth - 3));
+    EXPECT_EQ(calls[0][0]["a"].dump(), nested(maxCallDepth - 2));
 }
 
 TEST_F(DispatcherTest, MissingParamsMeanNoArguments) {
     ASSERT_FALSE(bridge.bind("nativeLoad", {}, record(json("{}"))));
-    const auto reply = bridge.dispatch(R"({"id":2,"method":"nativeLoad"})");
-    ASSERT_TRUE(reply);
-    EXPECT_TRUE(reply->ok);
-    EXPECT_EQ(reply->value, "{}");
+    for (const char* params : {"", "null"}) {
+        const auto reply = test::sendNow(bridge, R"({"doc":"d","id":2,"method":"nativeLoad"})", params);
+        ASSERT_TRUE(reply) << params;
+        EXPECT_TRUE(reply->ok);
+        EXPECT_EQ(reply->value, "{}");
+    }
 }
 
 TEST_F(DispatcherTest, NamesKeepBindingOrderAndEachNameIsBoundOnce) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/tests/bridge_calls.hpp"
+
 #include <condition_variable>
 #include <thread>
 
@@ -175,7 +177,7 @@ TEST_F(AgainstServer, NativeCloudAnswersThroughThePageCallback) {
     ASSERT_FALSE(secrets.Set("sync-key", encodeBase64(std::string(32, 'k'))));
 
     auto call = [&](int id, std::vector<std::string> params) {
-        return bridge.dispatch(json{{"id", id}, {"method", "nativeCloud"}, {"params", params}}.dump());
+        return test::callNow(bridge, "nativeCloud", params, id);
     };
     auto reply = call(1, {"7", "GET", "/v1/sync", ""});
     ASSERT_TRUE(reply && reply->ok);

@@ -1,6 +1,8 @@
 #include "host/core/store/materials.hpp"
 
 #include <gtest/gtest.h>
+
+#include "host/tests/bridge_calls.hpp"
 #include <sys/stat.h>
 
 #include "common/hash.hpp"
@@ -304,7 +306,7 @@ struct NativeMaterialsTest : ::testing::Test {
     }
 
     Reply call(const std::string& name, json params) {
-        auto reply = bridge.dispatch(json{{"id", nextId++}, {"method", name}, {"params", params}}.dump());
+        auto reply = test::callNow(bridge, name, params, nextId++);
         EXPECT_TRUE(reply.has_value()) << name;
         return reply.value_or(Reply{});
     }

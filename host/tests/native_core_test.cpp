@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/tests/bridge_calls.hpp"
+
 #include "common/testing/temp_folder.hpp"
 
 namespace uk {
@@ -39,7 +41,7 @@ struct NativeCoreTest : ::testing::Test {
     }
 
     Reply call(const std::string& name, json params = json::array()) {
-        auto reply = bridge.dispatch(json{{"id", nextId++}, {"method", name}, {"params", params}}.dump());
+        auto reply = test::callNow(bridge, name, params, nextId++);
         EXPECT_TRUE(reply.has_value()) << name;
         return reply.value_or(Reply{});
     }

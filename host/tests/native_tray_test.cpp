@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/tests/bridge_calls.hpp"
+
 #include "common/testing/temp_folder.hpp"
 
 namespace uk {
@@ -32,7 +34,7 @@ struct NativeTrayTest : ::testing::Test {
 
     void bind(Result<AutostartPlace> place) { ASSERT_FALSE(bindTrayNatives(bridge, TrayServices{tray, place})); }
     Reply call(const std::string& name, json params = json::array()) {
-        auto reply = bridge.dispatch(json{{"id", nextId++}, {"method", name}, {"params", params}}.dump());
+        auto reply = test::callNow(bridge, name, params, nextId++);
         EXPECT_TRUE(reply.has_value()) << name;
         return reply.value_or(Reply{});
     }

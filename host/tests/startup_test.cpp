@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/tests/bridge_calls.hpp"
+
 #include "common/testing/temp_folder.hpp"
 #include "host/tests/http_client.hpp"
 
@@ -90,7 +92,7 @@ TEST_F(StartupTest, NormalStartPreparesEverythingInOrderAndOpensTheWindow) {
     platform.window = [&](const WindowOptions& options, Dispatcher& bridge, Logger&) -> Result<int> {
         seen = options;
         names = bridge.names();
-        info = bridge.dispatch(R"({"id":1,"method":"nativeInfo","params":[]})")->value;
+        info = test::callNow(bridge, "nativeInfo", json::array())->value;
         const auto port = static_cast<std::uint16_t>(std::stoi(options.baseAddress.substr(17)));
         test::Connection page(port);
         pageAnswer = page.ask(test::request("GET", "/index.html", "127.0.0.1")).body();
@@ -159,12 +161,12 @@ TEST_F(StartupTest, AFallbackPortIsNotRemembered) {
 TEST_F(StartupTest, TheTrayFunctionsReachThePlatformsTrayAndTheUsersAutostart) {
     std::vector<json> answers;
     platform.window = [&](const WindowOptions&, Dispatcher& bridge, Logger&) -> Result<int> {
-        for (const char* call : {R"({"id":1,"method":"nativeSetCloseToTray","params":[false]})",
-                                 R"({"id":2,"method":"nativeShow","params":[]})",
-                                 R"({"id":3,"method":"nativeNotify","params":["Урок","в 16:00"]})",
-                                 R"({"id":4,"method":"nativeSetAutostart","params":[true]})",
-                                 R"({"id":5,"method":"nativeGetAutostart","params":[]})"})
-            answers.push_back(bridge.dispatch(call)->value);
+        const std::pair<const char*, json> calls[] = {{"nativeSetCloseToTray", {false}},
+                                                      {"nativeShow", json::array()},
+                                                      {"nativeNotify", {"Урок", "в 16:00"}},
+                                                      {"nativeSetAutostart", {true}},
+                                                      {"nativeGetAutostart", json::array()}};
+        for (const auto& [name, params] : calls) answers.push_back(test::callNow(bridge, name, params)->value);
         return 0;
     };
     EXPECT_EQ(run(), 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "common/json_check.hpp"
 #include "host/core/app/call_stack.hpp"
@@ -62,58 +63,89 @@ Result<json> decodeArg(std::size_t index, ParamType type, json&& v) {
     return std::move(v);
 }
 
-Reply reject(std::int64_t id, std::string text) { return Reply{id, false, json(std::move(text))}; }
+Reply reject(const Call& call, std::string text) { return Reply{call.doc, call.id, false, json(std::move(text))}; }
 
-}  // namespace
-
-Status Dispatcher::bind(std::string name, std::vector<ParamType> params, Handler handler) {
-    if (std::any_of(table_.begin(), table_.end(), [&](const Function& f) { return f.name == name; }))
-        return fail("функция " + name + " уже подключена");
-    table_.push_back(Function{std::move(name), std::move(params), std::move(handler)});
-    return ok();
+std::string megabytes(std::size_t chars) {
+    return std::to_string((chars + (1u << 20) - 1) >> 20) + " МБ";
 }
 
-std::optional<Reply> Dispatcher::dispatch(std::string_view messageJson) {
-    if (!nestsAtMost(messageJson, maxCallDepth)) return std::nullopt;
-    json msg = json::parse(messageJson, nullptr, false);
-    if (msg.is_discarded() || !msg.is_object()) return std::nullopt;
-    const auto id = msg.find("id");
-    const auto method = msg.find("method");
-    const auto params = msg.find("params");
-    if (id == msg.end() || !id->is_number_integer()) return std::nullopt;
-    if (method == msg.end() || !method->is_string()) return std::nullopt;
-    if (params != msg.end() && !params->is_null() && !params->is_array()) return std::nullopt;
-
-    const auto callId = id->get<std::int64_t>();
-    const auto& name = method->get_ref<const std::string&>();
-    const auto f = std::find_if(table_.begin(), table_.end(), [&](const Function& g) { return g.name == name; });
-    if (f == table_.end()) return Reply{callId, true, nullptr};
-    json list = params == msg.end() || params->is_null() ? json::array() : std::move(*params);
-    return call(*f, callId, std::move(list.get_ref<json::array_t&>()));
-}
-
-// The arguments are moved out of the message, never copied: a journal is one of them.
-Reply Dispatcher::call(const Function& f, std::int64_t id, json::array_t&& params) {
-    if (params.size() != f.params.size()) return reject(id, "function arguments mismatch");
+// The arguments' text read into values of the declared types: the nesting counted before any
+// tree is built, the text parsed once, each value moved, never copied (a journal is one of them).
+Result<Args> readArgs(const std::vector<ParamType>& types, std::string_view text) {
+    if (!nestsAtMost(text, maxCallDepth))
+        return fail("неверный вызов: данные вложены глубже " + std::to_string(maxCallDepth) + " уровней");
+    json list = text.empty() ? json::array() : json::parse(text, nullptr, false);
+    if (list.is_null()) list = json::array();
+    if (!list.is_array()) return fail("неверный вызов: аргументы не читаются");
+    auto& params = list.get_ref<json::array_t&>();
+    if (params.size() != types.size()) return fail("function arguments mismatch");
     for (std::size_t i = 0; i < params.size(); ++i) {
-        auto arg = decodeArg(i, f.params[i], std::move(params[i]));
-        if (!arg) return reject(id, arg.error().text);
+        auto arg = decodeArg(i, types[i], std::move(params[i]));
+        if (!arg) return arg.error();
         params[i] = std::move(arg).value();
     }
-    const Args args = std::move(params);
+    return Args(std::move(params));
+}
 
+// Reads the arguments and runs the function; an escaping failure is logged with its stack and
+// becomes "внутренняя ошибка в " + name. Safe on any thread.
+Reply answer(Logger* log, const std::string& name, const std::vector<ParamType>& types, const Handler& handler,
+             const Call& call) {
+    const auto args = readArgs(types, call.params);
+    if (!args) return reject(call, args.error().text);
     std::string failure;
     try {
-        auto result = f.handler(args);
-        if (!result) return reject(id, result.error().text);
-        return Reply{id, true, std::move(result).value()};
+        auto result = handler(args.value());
+        if (!result) return reject(call, result.error().text);
+        return Reply{call.doc, call.id, true, std::move(result).value()};
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
         failure = "неизвестный сбой";
     }
-    if (log_) log_->write(Level::Error, "Сбой в функции " + f.name + ": " + failure + "\n" + thrownStack());
-    return reject(id, "внутренняя ошибка в " + f.name);
+    if (log) log->write(Level::Error, "Сбой в функции " + name + ": " + failure + "\n" + thrownStack());
+    return reject(call, "внутренняя ошибка в " + name);
+}
+
+}  // namespace
+
+Decoded decodeCall(std::string_view headText, std::string params, std::size_t paramsChars) {
+    if (headText.size() > maxHeadChars || !nestsAtMost(headText, 1)) return {};
+    const json head = json::parse(headText, nullptr, false);
+    if (!head.is_object()) return {};
+    const auto doc = head.find("doc");
+    const auto id = head.find("id");
+    const auto method = head.find("method");
+    if (doc == head.end() || !doc->is_string() || id == head.end() || !id->is_number_integer()) return {};
+    if (method == head.end() || !method->is_string()) return {};
+    Call call{doc->get<std::string>(), id->get<std::int64_t>(), method->get<std::string>(), {}};
+
+    // The bridge script sends only the size of arguments too large to send.
+    if (const auto size = head.find("size"); size != head.end() && size->is_number_unsigned())
+        paramsChars = std::max(paramsChars, size->get<std::size_t>());
+    if (paramsChars > maxCallChars)
+        return {std::nullopt, reject(call, "слишком много данных для одного вызова: около " + megabytes(paramsChars) +
+                                               " (можно не больше " + megabytes(maxCallChars) + ")")};
+    call.params = std::move(params);
+    return {std::move(call), std::nullopt};
+}
+
+Status Dispatcher::bind(std::string name, std::vector<ParamType> params, Handler handler, Runs runs) {
+    if (std::any_of(table_.begin(), table_.end(), [&](const Function& f) { return f.name == name; }))
+        return fail("функция " + name + " уже подключена");
+    table_.push_back(Function{std::move(name), std::move(params), std::move(handler), runs});
+    return ok();
+}
+
+// A function that may run anywhere reads its arguments there too: a journal is parsed off the
+// window's thread as well.
+Outcome Dispatcher::start(Call call) {
+    const auto f = std::find_if(table_.begin(), table_.end(), [&](const Function& g) { return g.name == call.method; });
+    if (f == table_.end()) return Reply{call.doc, call.id, true, nullptr};
+    if (f->runs == Runs::OnWindowThread) return answer(log_, f->name, f->params, f->handler, call);
+    return Job([log = log_, name = f->name, types = f->params, handler = f->handler, call = std::move(call)] {
+        return answer(log, name, types, handler, call);
+    });
 }
 
 std::vector<std::string> Dispatcher::names() const {

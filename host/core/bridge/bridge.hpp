@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,11 @@
 namespace uk {
 
 enum class ParamType { Text, Boolean, Number, Record };
+
+// Where a function may run. Most touch the window or the desktop and run on the window's thread;
+// one whose work is only files (the journal's load and save, a material file) may run on
+// another, so that a large journal never freezes the window.
+enum class Runs { OnWindowThread, OnAnyThread };
 
 // Arguments, each already checked against its declared type.
 using Args = std::vector<nlohmann::json>;
@@ -31,26 +37,61 @@ inline Result<nlohmann::json> orNull(const Status& status) {
     return nlohmann::json(nullptr);
 }
 
-// Messages nested deeper than this are refused unread: copying or printing a tree recurses once
-// per level, and the page's calls never go beyond a few.
+// Arguments nested deeper than this are refused unread: copying or printing a tree recurses
+// once per level, and the page's calls never go beyond a few.
 constexpr std::size_t maxCallDepth = 64;
+// The arguments of one call as JSON text, counted in UTF-16 code units (the page's string
+// length): longer ones are refused before they are converted or read. A material file of the
+// largest size the page sends (50 MiB) travels as about 70 million Base64 letters.
+constexpr std::size_t maxCallChars = 100 * 1024 * 1024;
+// The head of a call is a few dozen characters; a longer one did not come from the bridge script.
+constexpr std::size_t maxHeadChars = 1024;
+
+// What the page sent. The head {"doc", "id", "method"} says where the answer goes; the
+// arguments come as a JSON text of their own, so that they can be refused by their size alone,
+// and are read only where the function runs.
+struct Call {
+    std::string doc;  // the calling document
+    std::int64_t id = 0;
+    std::string method;
+    std::string params;  // a JSON array
+};
 
 // The outcome of one call: resolve with `value`, or (not ok) reject with the text in `value`.
 struct Reply {
+    std::string doc;
     std::int64_t id = 0;
     bool ok = true;
     nlohmann::json value;
 };
 
-// Runs on the window's thread only: calls run one at a time, in the order they arrive.
+// A message is a call, or a refusal to send back, or neither when nothing in it says where an
+// answer would go (the page's promise then stays pending).
+struct Decoded {
+    std::optional<Call> call;
+    std::optional<Reply> refusal;
+};
+// `params` is the arguments' text, `paramsChars` its length as the page counted it: above
+// maxCallChars the call is refused (the transport does not even convert such a text).
+Decoded decodeCall(std::string_view head, std::string params, std::size_t paramsChars);
+
+// A function's work that may run on any thread. It never throws.
+using Job = std::function<Reply()>;
+// The reply now, or the work that gives it.
+using Outcome = std::variant<Reply, Job>;
+
+// Lives on the window's thread: calls are started there, one at a time, in the order they arrive
+// (CallQueue keeps that order while a Job runs elsewhere).
 class Dispatcher {
 public:
     explicit Dispatcher(Logger* log) : log_(log) {}
 
     // Fails for a name bound twice.
-    Status bind(std::string name, std::vector<ParamType> params, Handler handler);
-    // A message that is not a bound call gives nothing: the page's promise stays pending.
-    std::optional<Reply> dispatch(std::string_view messageJson);
+    Status bind(std::string name, std::vector<ParamType> params, Handler handler,
+                Runs runs = Runs::OnWindowThread);
+    // Reads the arguments and runs the function, or hands back that work when it may run on any
+    // thread. A name that is not bound resolves with null.
+    Outcome start(Call call);
     // In binding order: the page gets one global function per name.
     std::vector<std::string> names() const;
 
@@ -59,8 +100,8 @@ private:
         std::string name;
         std::vector<ParamType> params;
         Handler handler;
+        Runs runs;
     };
-    Reply call(const Function& f, std::int64_t id, nlohmann::json::array_t&& params);
 
     Logger* log_;
     std::vector<Function> table_;

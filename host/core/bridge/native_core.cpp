@@ -29,6 +29,7 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
         const char* name;
         std::vector<ParamType> params;
         Handler handler;
+        Runs runs = Runs::OnWindowThread;
     };
     const Row rows[] = {
         {"nativeLoad", {},
@@ -39,13 +40,15 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
                  return journal.error();
              }
              return json(journal.value());
-         }},
+         },
+         Runs::OnAnyThread},
         {"nativeSave", {T::Text},
          [s](const Args& a) -> Result<json> {
              const Status saved = s.store.Save(textArg(a, 0));
              if (saved) s.log.write(Level::Error, "Сохранение журнала: " + saved->text);
              return orNull(saved);
-         }},
+         },
+         Runs::OnAnyThread},
         {"nativeLog", {T::Text, T::Text},
          [s](const Args& a) -> Result<json> {
              writePageLine(s.log, textArg(a, 0), textArg(a, 1));
@@ -66,7 +69,8 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
              return orNull(s.launcher.openUrl(url.value()));
          }},
         {"nativeOpenFolder", {}, [s](const Args&) { return orNull(s.launcher.openFolder(s.store.DocsDir())); }},
-        {"nativeCheckExternal", {}, [s](const Args&) -> Result<json> { return json(s.store.CheckExternal()); }},
+        {"nativeCheckExternal", {}, [s](const Args&) -> Result<json> { return json(s.store.CheckExternal()); },
+         Runs::OnAnyThread},
         {"nativeInfo", {},
          [s](const Args&) -> Result<json> {
              return json{{"docs", s.store.DocsDir().string()},
@@ -78,7 +82,7 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
          }},
     };
     for (const auto& row : rows)
-        if (auto err = bridge.bind(row.name, row.params, row.handler)) return err;
+        if (auto err = bridge.bind(row.name, row.params, row.handler, row.runs)) return err;
     return ok();
 }
 

@@ -56,17 +56,18 @@ Status bindMaterialNatives(Dispatcher& bridge, const MaterialServices& s) {
         const char* name;
         std::vector<ParamType> params;
         Handler handler;
+        Runs runs = Runs::OnWindowThread;
     };
     const Row rows[] = {
-        {"nativeSaveMaterial", {T::Text, T::Text, T::Text}, [s](const Args& a) { return save(s, a); }},
+        {"nativeSaveMaterial", {T::Text, T::Text, T::Text}, [s](const Args& a) { return save(s, a); }, Runs::OnAnyThread},
         {"nativeOpenMaterial", {T::Text}, [s](const Args& a) { return open(s, a); }},
         {"nativeDeleteMaterial", {T::Text},
          [s](const Args& a) { return orNull(deleteMaterial(s.store.MatRoot(), textArg(a, 0))); }},
         {"nativeOpenMaterialsFolder", {T::Text}, [s](const Args& a) { return openFolder(s, a); }},
-        {"nativeReadMaterial", {T::Text}, [s](const Args& a) { return read(s, a); }},
+        {"nativeReadMaterial", {T::Text}, [s](const Args& a) { return read(s, a); }, Runs::OnAnyThread},
     };
     for (const auto& row : rows)
-        if (auto err = bridge.bind(row.name, row.params, row.handler)) return err;
+        if (auto err = bridge.bind(row.name, row.params, row.handler, row.runs)) return err;
     return ok();
 }
 

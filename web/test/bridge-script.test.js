@@ -11,10 +11,14 @@ function signal() {
   return { connect: (f) => fns.push(f), fire: (...a) => fns.forEach((f) => f(...a)) };
 }
 
-// A fresh window with the script run in it; `posted` collects what it sends to the host.
-function loadDocument(names) {
+// A fresh window with the script run in it; `posted` collects what it sends to the host: each
+// call's head and its arguments' text.
+function loadDocument(names, maxChars = 1000) {
   const posted = [];
-  const host = { deliver: signal(), closing: signal(), post: (t) => posted.push(JSON.parse(t)), ready() {}, closeReady() {} };
+  const host = {
+    deliver: signal(), closing: signal(), post: (head, params) => posted.push({ ...JSON.parse(head), params }),
+    ready() {}, closeReady() {},
+  };
   const window = {
     crypto: globalThis.crypto,
     qt: { webChannelTransport: {} },
@@ -24,7 +28,7 @@ function loadDocument(names) {
   };
   window.window = window;
   vm.createContext(window);
-  vm.runInContext(source + '(' + JSON.stringify(names) + ');', window);
+  vm.runInContext(source + '(' + JSON.stringify(names) + ',' + maxChars + ');', window);
   return { window, posted, host };
 }
 
@@ -32,8 +36,19 @@ test('a call carries its document, id, name and arguments', () => {
   const { window, posted } = loadDocument(['nativeSave']);
   window.nativeSave('{"a":1}');
   assert.equal(posted.length, 1);
-  assert.deepEqual({ ...posted[0], doc: typeof posted[0].doc }, { doc: 'string', id: 1, method: 'nativeSave', params: ['{"a":1}'] });
+  assert.deepEqual({ ...posted[0], doc: typeof posted[0].doc }, { doc: 'string', id: 1, method: 'nativeSave', params: '["{\\"a\\":1}"]' });
   assert.match(posted[0].doc, /^[0-9a-f]{24}$/);
+});
+
+// Handing a huge text over alone would hold the window: only its size goes, the host refuses.
+test('arguments over the limit are not sent, only their size', () => {
+  const { window, posted } = loadDocument(['nativeSave'], 12);
+  window.nativeSave('1234567890');  // ["1234567890"]: 14 characters
+  window.nativeSave('12345678');    // 12: at the limit, sent
+  assert.deepEqual(posted.map(({ id, size, params }) => ({ id, size, params })), [
+    { id: 1, size: 14, params: '' },
+    { id: 2, size: undefined, params: '["12345678"]' },
+  ]);
 });
 
 test('an answer meant for another document settles nothing; the right one settles once', async () => {

@@ -80,10 +80,13 @@ async function waitForDebugger(port, proc) {
   throw new Error('the debugging port did not open');
 }
 
-// Starts the program with its own HOME and attaches to the page once it has booted.
-export async function startHost(home, { args = [], env = {} } = {}) {
+// Starts the program with its own HOME and attaches to the page once it has booted. Minimised
+// into the tray, the page is never shown and gets no animation frames, which waitForFunction
+// polls on: its boot is watched with plain evaluations instead.
+export async function startHost(home, { env = {}, minimized = false } = {}) {
   await startDisplay();
   const debugPort = await freePort();
+  const args = minimized ? ['--minimized'] : [];
   const proc = spawn(hostBinary, args, { env: hostEnv(home, debugPort, env), stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   proc.stdout.on('data', (d) => { output += d; });
@@ -92,8 +95,9 @@ export async function startHost(home, { args = [], env = {} } = {}) {
   await waitForDebugger(debugPort, proc);
   const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${debugPort}`, defaultViewport: null });
   const page = await appPage(browser);
-  await page.waitForFunction(() => typeof window.nativeLoad === 'function' && document.body && document.body.dataset.booted === '1',
-    { timeout: 30000 });
+  const booted = () => typeof window.nativeLoad === 'function' && document.body && document.body.dataset.booted === '1';
+  if (minimized) await waitUntil(() => page.evaluate(booted), 'the page booted', 60000);
+  else await page.waitForFunction(booted, { timeout: 30000 });
   return { proc, browser, page, home, exited, output: () => output };
 }
 

@@ -4,9 +4,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  settled, startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, shotsDir,
-} from '../harness.js';
+import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir } from '../harness.js';
+import { withProgram } from '../with-program.js';
 
 after(stopDisplay);
 
@@ -48,12 +47,8 @@ async function dialogShot(page, name) {
 }
 
 for (const theme of ['light', 'dark']) {
-  test(`a group slot conducted (${theme})`, async () => {
-    const home = newHome();
-    seedJournal(home, JSON.stringify(journal(theme)));
-    const host = await startHost(home);
-    const page = host.page;
-    try {
+  test(`a group slot conducted (${theme})`, (t) =>
+    withProgram(journal(theme), { t }, async ({ page, home }) => {
       await page.click('.nav-item[data-to="schedule"]');
       await page.click('.week-entry.is-group');
       await page.waitForSelector('[data-act="slot-conduct"]');
@@ -98,8 +93,5 @@ for (const theme of ['light', 'dark']) {
       assert.ok(!blocks[1].text.includes('Аня'), 'Борис\'s report says nothing of Аня');
       assert.match(blocks[1].text, /Оплаченные уроки закончились/);
       await dialogShot(page, `chain-group-share-${theme}`);
-    } finally {
-      await stopHost(host);
-    }
-  });
+    }));
 }

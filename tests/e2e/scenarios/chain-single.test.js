@@ -4,9 +4,8 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, existsSync, mkdtempSync } from 'node:fs';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
-import {
-  settled, startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, shotsDir,
-} from '../harness.js';
+import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir } from '../harness.js';
+import { withProgram } from '../with-program.js';
 
 after(stopDisplay);
 
@@ -55,12 +54,8 @@ async function screenshot(page, name) {
 
 const text = (page, sel) => page.$eval(sel, (el) => el.textContent.replace(/\s+/g, ' ').trim());
 
-test('one student: marking, topic, grade, homework with a file, the report by hand, the next lesson', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(journal('light')));
-  const host = await startHost(home);
-  const page = host.page;
-  try {
+test('one student: marking, topic, grade, homework with a file, the report by hand, the next lesson', (t) =>
+  withProgram(journal('light'), { t }, async ({ page, home }) => {
     await openChain(page);
     assert.equal(await text(page, '.ch-who b'), 'Аня Петрова');
     assert.equal(await text(page, '.ch-who .hint'), 'на балансе 1 урок · спишется 1');
@@ -131,17 +126,10 @@ test('one student: marking, topic, grade, homework with a file, the report by ha
     await settled(page);
     await screenshot(page, 'chain-single-share-light');
     await page.click('#modal-root [data-act="close"]');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('the chain in the dark theme, a no-show, templates saved at once, and "Отмена" writing nothing else', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(journal('dark')));
-  const host = await startHost(home);
-  const page = host.page;
-  try {
+test('the chain in the dark theme, a no-show, templates saved at once, and "Отмена" writing nothing else', (t) =>
+  withProgram(journal('dark'), { t }, async ({ page, home }) => {
     await openChain(page);
     await page.click('[data-act="ch-att"][data-choice="noshow"]');
     assert.match(await page.$eval('textarea[name="report"]', (el) => el.value), /не состоялся: ученик не пришёл/);
@@ -155,7 +143,4 @@ test('the chain in the dark theme, a no-show, templates saved at once, and "От
     const saved = read(home);
     assert.equal(saved.lessons.find((l) => l.id === 'l1').status, 'planned', 'closing the chain marks nothing');
     assert.equal(saved.templates[0].topic, 'Проценты');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));

@@ -7,9 +7,8 @@ import { mkdtempSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import {
-  startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, screenshot, settled, dataDir,
-} from '../harness.js';
+import { stopDisplay, journalFile, waitUntil, toastText, screenshot, settled, dataDir } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { ownJournal } from './page-fixture.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -83,21 +82,17 @@ async function restoreFrom(page, journal, home) {
   await waitToast(page, 'Копия восстановлена');
 }
 
-test('two computers share one journal through the journal server', { timeout: 300000 }, async () => {
+test('two computers share one journal through the journal server', { timeout: 300000 }, async (t) => {
   const server = await journalServer();
   const [busA, busB] = [await keyringSession(), await keyringSession()];
-  const homeA = newHome();
-  const homeB = newHome();
-  seedJournal(homeA, JSON.stringify(ownJournal()));
-  seedJournal(homeB, JSON.stringify({
+  const journalB = {
     v: 2,
     teacher: { name: 'Ирина Павловна', theme: 'light' },
     students: [{ id: 'st9', name: 'Вера Соколова', subject: 'Химия', phone: '+7 902 000-00-09' }],
     payments: [{ id: 'p9', studentId: 'st9', date: '2025-05-01', lessons: 2, amount: 3000 }],
-  }));
-  const a = await startHost(homeA, { env: { UROKODEL_SERVER: server.url, DBUS_SESSION_BUS_ADDRESS: busA } });
-  const b = await startHost(homeB, { env: { UROKODEL_SERVER: server.url, DBUS_SESSION_BUS_ADDRESS: busB } });
-  try {
+  };
+  const env = (bus) => ({ UROKODEL_SERVER: server.url, DBUS_SESSION_BUS_ADDRESS: bus });
+  await withProgram(ownJournal(), { t, env: env(busA) }, (a) => withProgram(journalB, { t, env: env(busB) }, async (b) => {
     // Switching on: the journal goes up sealed; the server's store never holds it in the clear.
     await openData(a.page);
     await screenshot(a.page, 'cloud-panel-off');
@@ -107,7 +102,7 @@ test('two computers share one journal through the journal server', { timeout: 30
     const stored = readdirSync(server.data).map((f) => readFileSync(join(server.data, f)).toString('utf8')).join('');
     // (The tutor's name goes to the server in the profile by design; the students never do.)
     for (const secret of ['Аня Петрова', '+7 900 111-22-33', 'Дроби']) assert.ok(!stored.includes(secret), secret);
-    const secretFile = readFileSync(join(dataDir(homeA), 'secrets', 'sync-key.json'), 'utf8');
+    const secretFile = readFileSync(join(dataDir(a.home), 'secrets', 'sync-key.json'), 'utf8');
     assert.ok(secretFile.length > 60, 'the sync key lies sealed in the secrets folder');
 
     // Pairing: the code shown on A joins B; both journals are kept whole.
@@ -125,10 +120,10 @@ test('two computers share one journal through the journal server', { timeout: 30
     await press(b.page, '.dialog [data-act="cloud-join-go"]');
     await waitToast(b.page, 'Устройство подключено к облаку');
     const all = ['Аня Петрова', 'Борис «Боря» Ким', 'Вера Соколова'];
-    await waitUntil(() => JSON.stringify(names(homeB)) === JSON.stringify(all), 'both journals on B', 30000);
+    await waitUntil(() => JSON.stringify(names(b.home)) === JSON.stringify(all), 'both journals on B', 30000);
     await openData(a.page);
     await press(a.page, '[data-act="cloud-sync"]');
-    await waitUntil(() => JSON.stringify(names(homeA)) === JSON.stringify(all), 'both journals on A', 30000);
+    await waitUntil(() => JSON.stringify(names(a.home)) === JSON.stringify(all), 'both journals on A', 30000);
 
     // Both edit a different record at once. B's upload is held until A's is in: B gets 409,
     // merges again and uploads. A save on B while its cycle waits is kept too.
@@ -146,15 +141,15 @@ test('two computers share one journal through the journal server', { timeout: 30
         return new Promise((res) => window.__held.push(() => res(real(id, method, path, body))));
       };
     });
-    const onA = read(homeA);
+    const onA = read(a.home);
     onA.students.find((s) => s.id === 'st1').name = 'Анна Петрова';
-    const onB = read(homeB);
+    const onB = read(b.home);
     onB.students.find((s) => s.id === 'st2').phone = '+7 901 000-00-02';
-    await restoreFrom(b.page, onB, homeB);
+    await restoreFrom(b.page, onB, b.home);
     await waitUntil(() => b.page.evaluate(() => window.__held.length > 0), "B's upload waiting");
     await openData(b.page);
     await b.page.click('.theme-card[data-choice="dark"]');
-    await restoreFrom(a.page, onA, homeA);
+    await restoreFrom(a.page, onA, a.home);
     await openData(a.page);
     await press(a.page, '[data-act="cloud-sync"]');
     await waitToast(a.page, 'Синхронизировано');
@@ -167,11 +162,11 @@ test('two computers share one journal through the journal server', { timeout: 30
       return d.students.find((s) => s.id === 'st1').name === 'Анна Петрова' &&
         d.students.find((s) => s.id === 'st2').phone === '+7 901 000-00-02' && d.teacher.theme === 'dark';
     };
-    await waitUntil(() => merged(homeB), 'both edits and the save made during the wait on B', 60000);
+    await waitUntil(() => merged(b.home), 'both edits and the save made during the wait on B', 60000);
     assert.ok((await b.page.evaluate(() => window.__statuses)).includes(409), 'B met the other upload');
     await openData(a.page);
     await press(a.page, '[data-act="cloud-sync"]');
-    await waitUntil(() => merged(homeA), 'both edits on A', 60000);
+    await waitUntil(() => merged(a.home), 'both edits on A', 60000);
 
     // The recovery sheet, looked at.
     await press(a.page, '[data-act="cloud-recovery"]');
@@ -185,14 +180,11 @@ test('two computers share one journal through the journal server', { timeout: 30
     await a.page.click('.dialog input[name=remove]');
     await press(a.page, '.dialog [data-act="cloud-off-yes"]');
     await waitToast(a.page, 'Облако отключено');
-    assert.ok(read(homeA).students.length === 3, 'the journal stays on A');
+    assert.ok(read(a.home).students.length === 3, 'the journal stays on A');
     await openData(b.page);
     await press(b.page, '[data-act="cloud-sync"]');
     await b.page.waitForSelector('.cloud-error');
     assert.match(await b.page.$eval('.cloud-error', (el) => el.textContent), /облако отключено на другом устройстве/);
     await screenshot(b.page, 'cloud-told-why');
-  } finally {
-    await stopHost(a);
-    await stopHost(b);
-  }
+  }));
 });

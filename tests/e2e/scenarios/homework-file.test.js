@@ -5,10 +5,8 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync, existsSync, mkdirSync, mkdtempSync } from 'node:fs';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
-import {
-  settled, startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, shotsDir,
-  watchCalls, calls,
-} from '../harness.js';
+import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir, watchCalls, calls } from '../harness.js';
+import { withProgram } from '../with-program.js';
 
 after(stopDisplay);
 
@@ -70,12 +68,8 @@ async function shot(page, name) {
 }
 
 for (const theme of ['light', 'dark']) {
-  test(`homework with a file, handed in, checked by its key (${theme})`, async () => {
-    const home = newHome();
-    seedJournal(home, JSON.stringify(journal(theme)));
-    const host = await startHost(home);
-    const page = host.page;
-    try {
+  test(`homework with a file, handed in, checked by its key (${theme})`, (t) =>
+    withProgram(journal(theme), { t }, async ({ page, home }) => {
       const info = await page.evaluate(() => window.nativeInfo());
       const boris = join(info.docs, 'Материалы', 'Борис Ким');
       mkdirSync(boris, { recursive: true });
@@ -150,18 +144,11 @@ for (const theme of ['light', 'dark']) {
       await waitUntil(() => read(home).homework.find((h) => h.id === 'h-voice').status === 'assigned', 'returned');
       assert.equal(await toastText(page), 'Вернули на доработку, новый срок через 2 дня');
       assert.equal(read(home).homework.find((h) => h.id === 'h-voice').due, day(2));
-    } finally {
-      await stopHost(host);
-    }
-  });
+    }));
 }
 
-test("a student's materials: a file, a link, the folder and deleting", async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(journal('light')));
-  const host = await startHost(home);
-  const page = host.page;
-  try {
+test("a student's materials: a file, a link, the folder and deleting", (t) =>
+  withProgram(journal('light'), { t }, async ({ page, home }) => {
     const info = await page.evaluate(() => window.nativeInfo());
     // the materials live on the student card's tab, reached from the students list
     await page.click('[data-act="go"][data-to="students"]');
@@ -205,7 +192,4 @@ test("a student's materials: a file, a link, the folder and deleting", async () 
     await page.click(del);
     await waitUntil(() => read(home).students[0].materials.length === 2, 'deleted');
     assert.equal(existsSync(second), false, 'the file is gone from the folder');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));

@@ -2,9 +2,8 @@
 // clash warning, marking single and group lessons, moving one, the calendar export.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText, watchCalls, calls,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, waitUntil, toastText, watchCalls, calls } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { day, wall, read, saved, journal, setField, pressIn, pressAct, dialogText } from './lessons-fixture.js';
 import { fmtDate } from '../../../web/src/core/time/dates.js';
 
@@ -36,18 +35,14 @@ async function openEntry(page, date, time, group = false) {
   throw new Error(`no lesson at ${date} ${time}`);
 }
 
-test('a weekly series and a group\'s: planned, warned about, marked, moved and exported', async () => {
-  const home = newHome();
+test('a weekly series and a group\'s: planned, warned about, marked, moved and exported', async (t) => {
   const past = day(-2);
-  seedJournal(home, JSON.stringify(journal({
+  await withProgram(journal({
     lessons: [
       { id: 'a-past', studentId: 'st1', date: past, time: '16:00', dur: 60, status: 'planned' },
       { id: 'b-conf', studentId: 'st2', date: day(1), time: '18:00', dur: 60, status: 'planned', confirmed: Date.now() - 3600000 },
     ],
-  })));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+  }), { t }, async ({ page, home }) => {
     await nav(page, 'schedule');
     await settled(page);
 
@@ -136,17 +131,11 @@ test('a weekly series and a group\'s: planned, warned about, marked, moved and e
     const [[name, text]] = await calls(page, 'nativeExport');
     assert.equal(name, `уроки-${day(0)}.ics`);
     assert.ok(text.includes('SUMMARY:Группа: Английский 7А') && text.includes('SUMMARY:Урок: Аня Петрова'));
-  } finally {
-    await stopHost(host);
-  }
+  });
 });
 
-test('a group is created, its price changed, and its future lessons re-priced', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(journal({ groups: [] })));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('a group is created, its price changed, and its future lessons re-priced', (t) =>
+  withProgram(journal({ groups: [] }), { t }, async ({ page, home }) => {
     await nav(page, 'students');
     await page.click('[data-act="students-group"]');
     await settled(page);
@@ -182,27 +171,20 @@ test('a group is created, its price changed, and its future lessons re-priced', 
     assert.equal(lessons.length, 12, 'Аня joins the four future lessons');
     const charges = Object.fromEntries(lessons.map((l) => [l.studentId, l.charge]));
     assert.deepEqual(charges, { st1: 0.8, st2: 0.67, st3: 0.67 }, '1200 at 1500 and at 1800');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('automatic marking three hours after the end marks only what has ended long enough, with undo', async () => {
-  const home = newHome();
+test('automatic marking three hours after the end marks only what has ended long enough, with undo', async (t) => {
   const now = Date.now();
   const old = wall(now - 5 * 3600000); // ended four hours ago
   const recent = wall(now - 2 * 3600000); // ended an hour ago
-  seedJournal(home, JSON.stringify(journal({
+  await withProgram(journal({
     teacher: { name: 'Ирина', theme: 'light', autoMark: 3, autoMarkFrom: day(-2) },
     lessons: [
       { id: 'old', studentId: 'st1', date: old.date, time: old.time, dur: 60, status: 'planned' },
       { id: 'recent', studentId: 'st2', date: recent.date, time: recent.time, dur: 60, status: 'planned' },
       { id: 'before', studentId: 'st3', date: day(-3), time: '10:00', dur: 60, status: 'planned' },
     ],
-  })));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+  }), { t }, async ({ page, home }) => {
     // the page clock's first tick comes four seconds after the start
     await toastIs(page, 'Отмечено как проведённые: 1 урок (Аня)');
     const marked = await saved(page, home);
@@ -211,7 +193,5 @@ test('automatic marking three hours after the end marks only what has ended long
     await page.click('.toast-act');
     await toastIs(page, 'Отметки сняты');
     await waitUntil(() => read(home).lessons[0].status === 'planned', 'the marks taken back');
-  } finally {
-    await stopHost(host);
-  }
+  });
 });

@@ -3,7 +3,8 @@
 // text to the host's link opener, copying, and the group's text; both themes looked at.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText } from '../harness.js';
+import { settled, screenshot, stopDisplay, waitUntil, toastText } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { day, journal, setField, pressIn, pressAct, saved, read } from './lessons-fixture.js';
 
 after(stopDisplay);
@@ -37,12 +38,8 @@ const catchOpen = (page) => page.evaluate(() => {
   };
 });
 
-test('a student\'s message: tabs, editing, the links follow the text, copying; the group\'s text', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(messageJournal('light')));
-  const host = await startHost(home);
-  const page = host.page;
-  try {
+test('a student\'s message: tabs, editing, the links follow the text, copying; the group\'s text', (t) =>
+  withProgram(messageJournal('light'), { t }, async ({ page }) => {
     await pressAct(page, 'msg-open', { student: 'st1' });
     await settled(page);
     assert.equal(await page.$eval('#modal-root h2', (el) => el.textContent), 'Сообщение: Аня Петрова');
@@ -112,17 +109,10 @@ test('a student\'s message: tabs, editing, the links follow the text, copying; t
     await pressIn(page, '✎ Свои шаблоны');
     await settled(page);
     await screenshot(page, 'message-light-templates');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('own templates in the dark theme: a sample taken, edited, saved, back in the dialog; deleting', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(messageJournal('dark')));
-  const host = await startHost(home);
-  const page = host.page;
-  try {
+test('own templates in the dark theme: a sample taken, edited, saved, back in the dialog; deleting', (t) =>
+  withProgram(messageJournal('dark'), { t }, async ({ page, home }) => {
     await pressAct(page, 'msg-open', { student: 'st1', tpl: '3' });
     await settled(page);
     assert.match(await area(page), /^Здравствуйте! Отчёт о занятиях за [а-я]+\. Ученик: Аня Петрова\.\n• Проведено уроков: 0(, впереди ещё 1)?\n/);
@@ -188,7 +178,4 @@ test('own templates in the dark theme: a sample taken, edited, saved, back in th
     await screenshot(page, 'message-dark-130');
     await page.keyboard.press('Escape');
     await page.click('.segmented [data-choice="100"]');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));

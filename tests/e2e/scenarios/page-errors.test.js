@@ -3,21 +3,16 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText, logText,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, journalFile, waitUntil, toastText, logText } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { ownJournal } from './page-fixture.js';
 
 after(stopDisplay);
 
 const read = (home) => JSON.parse(readFileSync(journalFile(home), 'utf8'));
 
-test('two errors in a row show one message; both are listed and logged without personal data', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('two errors in a row show one message; both are listed and logged without personal data', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="data"]');
     await page.evaluate(() => {
       window.__errorToasts = 0;
@@ -50,17 +45,10 @@ test('two errors in a row show one message; both are listed and logged without p
     assert.match(listed, /Действие restore-pick[\s\S]*\n\n.*Сохранение: нет места для «…»/);
     await settled(page);
     await screenshot(page, 'page-errors');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('a refused write shows the red banner, is tried again, and the banner goes once it is written', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('a refused write shows the red banner, is tried again, and the banner goes once it is written', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="data"]');
     await page.evaluate(() => {
       window.__realSave = window.nativeSave;
@@ -83,7 +71,4 @@ test('a refused write shows the red banner, is tried again, and the banner goes 
     await page.evaluate(() => { window.nativeSave = window.__realSave; });
     await waitUntil(() => read(home).teacher.theme === 'dark', 'the retried write on disk', 20000);
     await page.waitForFunction(() => !document.querySelector('.banner.danger'));
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));

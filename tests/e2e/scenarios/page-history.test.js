@@ -2,9 +2,8 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, journalFile, waitUntil, toastText } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { ownJournal } from './page-fixture.js';
 
 after(stopDisplay);
@@ -15,12 +14,8 @@ const rows = (page) => page.$$eval('#hist-panel tbody tr', (trs) => trs.map((tr)
   tag: (tr.querySelector('.tag') || {}).textContent || '',
 })));
 
-test('a day record appears after start; a copy by hand can be returned to, and so can the journal before it', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('a day record appears after start; a copy by hand can be returned to, and so can the journal before it', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="data"]');
     await page.waitForFunction(() => /Копий пока нет|Когда/.test(document.getElementById('hist-panel').textContent));
     await waitUntil(async () => (await rows(page)).some((r) => r.id.startsWith('day:')), 'the day record', 30000);
@@ -52,17 +47,10 @@ test('a day record appears after start; a copy by hand can be returned to, and s
     await page.click(again);
     await page.click(again);
     await waitUntil(() => read(home).teacher.theme === 'dark', 'the journal before the return');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('a new day record pushes out the oldest day record only, never a manual or before one', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('a new day record pushes out the oldest day record only, never a manual or before one', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page }) => {
     await page.click('.nav-item[data-to="data"]');
     await page.waitForFunction(() => /Копий пока нет|Когда/.test(document.getElementById('hist-panel').textContent));
     // thirty earlier days, one copy by hand and one journal before a return, all older than any day
@@ -95,16 +83,10 @@ test('a new day record pushes out the oldest day record only, never a manual or 
     assert.ok(!now.includes('day:old-30'), 'the oldest day is gone');
     assert.ok(now.includes('day:old-29'));
     assert.ok(now.includes('man:1') && now.includes('before:1'));
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('"Начать свой журнал" leaves the example in the history and can be undone', async () => {
-  const home = newHome();
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('"Начать свой журнал" leaves the example in the history and can be undone', (t) =>
+  withProgram(null, { t }, async ({ page, home }) => {
     await waitUntil(() => read(home).demo === true, 'the example on disk');
     const example = readFileSync(journalFile(home), 'utf8');
     await page.click('[data-act="start-own"]');
@@ -121,7 +103,4 @@ test('"Начать свой журнал" leaves the example in the history and
     await waitUntil(() => readFileSync(journalFile(home), 'utf8') === example, 'the example back on disk');
     await page.click('.nav-item[data-to="data"]');
     await waitUntil(async () => (await rows(page)).some((r) => r.tag === 'до нового журнала'), 'the before record');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));

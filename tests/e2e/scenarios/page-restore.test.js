@@ -3,9 +3,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, writeFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, toastText,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, journalFile, waitUntil, toastText } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { ownJournal } from './page-fixture.js';
 
 after(stopDisplay);
@@ -29,18 +28,13 @@ async function pickFile(page, path) {
   await input.uploadFile(path);
 }
 
-test('a copy saved by hand is restored from its file', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  let host = await startHost(home);
-  let copy;
-  try {
-    const page = host.page;
+test('a copy saved by hand is restored from its file', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home, restart }) => {
     await page.click('.nav-item[data-to="data"]');
     await page.click('[data-act="backup-save"]');
     await waitUntil(async () => (await toastText(page)) === 'Копия сохранена: Документы › Урокодел', 'the toast');
     await waitUntil(() => read(home).lastBackup !== null, 'lastBackup on disk');
-    copy = filesUnder(home).find((f) => /урокодел-\d{4}-\d\d-\d\d-\d\d-\d\d\.json$/.test(f));
+    const copy = filesUnder(home).find((f) => /урокодел-\d{4}-\d\d-\d\d-\d\d-\d\d\.json$/.test(f));
     assert.ok(copy, 'the copy file');
     assert.equal(JSON.parse(readFileSync(copy, 'utf8')).students.length, 2);
     assert.match(readFileSync(copy, 'utf8'), /^\{\n "v": 2,/, 'indented by one blank');
@@ -48,12 +42,8 @@ test('a copy saved by hand is restored from its file', async () => {
     await page.click('[data-act="wipe"]');
     await page.click('[data-act="wipe"]');
     await waitUntil(() => read(home).students.length === 0, 'the wipe on disk');
-  } finally {
-    await stopHost(host);
-  }
-  host = await startHost(home);
-  try {
-    const page = host.page;
+
+    ({ page } = await restart());
     await page.click('.nav-item[data-to="data"]');
     await pickFile(page, copy);
     await page.waitForSelector('.dialog');
@@ -66,17 +56,10 @@ test('a copy saved by hand is restored from its file', async () => {
     await waitUntil(() => read(home).students.length === 2, 'the copy on disk');
     assert.equal(await toastText(page), 'Копия восстановлена');
     assert.equal(await page.$eval('.nav-item.active', (el) => el.dataset.to), 'today');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('a file that is not a copy, or is from a newer program, is refused with its reason', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('a file that is not a copy, or is from a newer program, is refused with its reason', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="data"]');
     const other = join(home, 'список.json');
     writeFileSync(other, '[1, 2, 3]');
@@ -89,18 +72,11 @@ test('a file that is not a copy, or is from a newer program, is refused with its
       === 'Журнал сохранён более новой версией программы. Обновите программу на этом компьютере.', 'the newer message');
     assert.equal(await page.$('.dialog'), null);
     assert.equal(read(home).students.length, 2);
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('a journal from a newer program is kept as a copy before a restore writes over it', async () => {
-  const home = newHome();
+test('a journal from a newer program is kept as a copy before a restore writes over it', async (t) => {
   const newer = JSON.stringify({ v: 3, teacher: { name: 'Из будущего' }, students: [{ id: 'z', name: 'Зоя' }], future: true });
-  seedJournal(home, newer);
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+  await withProgram(newer, { t }, async ({ page, home }) => {
     assert.match(await page.$eval('.banner.danger', (el) => el.textContent.replace(/\s+/g, ' ')),
       /Не удалось открыть журнал\. Журнал сохранён более новой версией программы\. Обновите программу на этом компьютере\. Ваши данные не тронуты\./);
     await page.click('.nav-item[data-to="data"]');
@@ -113,18 +89,12 @@ test('a journal from a newer program is kept as a copy before a restore writes o
     assert.equal(await page.$('.banner.danger'), null, 'the block is lifted');
     const kept = filesUnder(home).filter((f) => f !== journalFile(home) && readFileSync(f, 'utf8') === newer);
     assert.equal(kept.length, 1, 'the newer journal is kept once: ' + kept.join(', '));
-  } finally {
-    await stopHost(host);
-  }
+  });
 });
 
-test('restoring over a damaged journal never destroys the damaged file', async () => {
-  const home = newHome();
+test('restoring over a damaged journal never destroys the damaged file', async (t) => {
   const damaged = '{"v":2,"students":[{"id":"a","name":"Аня"';
-  seedJournal(home, damaged);
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+  await withProgram(damaged, { t }, async ({ page, home }) => {
     await page.click('.banner.danger [data-to="data"]');
     const copy = join(home, 'копия.json');
     writeFileSync(copy, JSON.stringify(ownJournal()));
@@ -138,7 +108,5 @@ test('restoring over a damaged journal never destroys the damaged file', async (
     const withDamaged = filesUnder(home).filter((f) => readFileSync(f, 'utf8') === damaged);
     assert.equal(withDamaged.length, 1, 'the damaged text is on disk once: ' + withDamaged.join(', '));
     assert.match(withDamaged[0], /Автокопии\/журнал-конфликт-[\d-]+\.json$/);
-  } finally {
-    await stopHost(host);
-  }
+  });
 });

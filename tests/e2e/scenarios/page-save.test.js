@@ -2,9 +2,8 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil, watchCalls, calls, toastText,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, journalFile, waitUntil, watchCalls, calls, toastText } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { ownJournal } from './page-fixture.js';
 import { owingCount } from '../../../web/src/core/money/balance.js';
 
@@ -12,15 +11,12 @@ after(stopDisplay);
 
 const read = (home) => JSON.parse(readFileSync(journalFile(home), 'utf8'));
 
-test('a first start opens the example, saved once, with its banner and counters', async () => {
-  const home = newHome();
-  const host = await startHost(home);
-  try {
+test('a first start opens the example, saved once, with its banner and counters', (t) =>
+  withProgram(null, { t }, async ({ page, home }) => {
     await waitUntil(() => existsSync(journalFile(home)), 'the example on disk');
     const saved = read(home);
     assert.equal(saved.demo, true);
     assert.equal(saved.students.length, 5);
-    const page = host.page;
     assert.match(await page.$eval('.banner.example', (el) => el.textContent), /Это пример с выдуманными учениками/);
     assert.equal(await page.$eval('.brand-sub', (el) => el.textContent), saved.teacher.name);
     // the example has one lesson left unmarked and one homework handed in
@@ -31,17 +27,10 @@ test('a first start opens the example, saved once, with its banner and counters'
     assert.ok(owing > 0, 'the example has a student who owes');
     assert.equal(await page.$eval('.nav-item[data-to="students"] .badge', (el) => el.textContent), String(owing));
     assert.equal(await page.title(), 'Урокодел');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('ten changes in one action reach the disk as one write carrying the last', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('ten changes in one action reach the disk as one write carrying the last', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="data"]');
     await watchCalls(page, 'nativeSave');
     await page.evaluate(() => {
@@ -53,17 +42,10 @@ test('ten changes in one action reach the disk as one write carrying the last', 
     const writes = await calls(page, 'nativeSave');
     assert.equal(writes.length, 1);
     assert.equal(JSON.parse(writes[0][0]).teacher.theme, 'sched');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('"Отменить" within eight seconds brings the journal back exactly; then the offer is gone', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('"Отменить" within eight seconds brings the journal back exactly; then the offer is gone', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="data"]');
     // the journal as the page writes it, before the change
     await page.click('.theme-card[data-choice="dark"]');
@@ -101,17 +83,10 @@ test('"Отменить" within eight seconds brings the journal back exactly; t
     assert.ok(lasted >= 7900 && lasted < 9500, `the offer lasted ${lasted} ms`);
     assert.equal(await page.$('.toast-act'), null);
     assert.equal(read(home).students.length, 0, 'the wipe stays');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('a damaged journal opens empty with the red banner, and nothing is ever written', async () => {
-  const home = newHome();
-  seedJournal(home, '{"v":2,"students":[');
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('a damaged journal opens empty with the red banner, and nothing is ever written', (t) =>
+  withProgram('{"v":2,"students":[', { t }, async ({ page, home, stop }) => {
     const banner = await page.$eval('.banner.danger', (el) => el.textContent.replace(/\s+/g, ' ').trim());
     assert.match(banner, /^Не удалось открыть журнал\. .+\. Ваши данные не тронуты\. Восстановите копию в разделе «Данные»\./);
     await watchCalls(page, 'nativeSave');
@@ -124,8 +99,6 @@ test('a damaged journal opens empty with the red banner, and nothing is ever wri
     await page.evaluate(() => window.__beforeClose());
     assert.deepEqual(await calls(page, 'nativeSave'), []);
     assert.equal(await page.$eval('.kv dd.bad', (el) => el.textContent), 'не работает');
-  } finally {
-    await stopHost(host);
-  }
-  assert.equal(readFileSync(journalFile(home), 'utf8'), '{"v":2,"students":[');
-});
+    await stop();
+    assert.equal(readFileSync(journalFile(home), 'utf8'), '{"v":2,"students":[');
+  }));

@@ -2,9 +2,8 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, journalFile, seedJournal, waitUntil,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, journalFile, waitUntil } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { ownJournal } from './page-fixture.js';
 
 after(stopDisplay);
@@ -22,12 +21,8 @@ async function chord(page, key) {
   await page.keyboard.up('Control');
 }
 
-test('sections switch by press and by Ctrl+digit; the section is kept; a lost one opens "Сегодня"', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  let host = await startHost(home);
-  try {
-    const page = host.page;
+test('sections switch by press and by Ctrl+digit; the section is kept; a lost one opens "Сегодня"', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, restart }) => {
     assert.equal(await active(page), 'today');
     await page.click('.nav-item[data-to="chat"]');
     assert.equal(await heading(page), 'Чат');
@@ -36,38 +31,22 @@ test('sections switch by press and by Ctrl+digit; the section is kept; a lost on
     assert.equal(await active(page), 'school');
     await chord(page, '6');
     assert.equal(await heading(page), 'Статистика');
-  } finally {
-    await stopHost(host);
-  }
-  host = await startHost(home);
-  try {
-    assert.equal(await active(host.page), 'stats', 'kept on this computer');
-    await host.page.evaluate(() => localStorage.setItem('urokodel-v1-view', 'nosuchsection'));
-  } finally {
-    await stopHost(host);
-  }
-  host = await startHost(home);
-  try {
-    assert.equal(await active(host.page), 'today');
-  } finally {
-    await stopHost(host);
-  }
-});
 
-test('the theme survives a restart and is on the page before its first paint', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  let host = await startHost(home);
-  try {
-    await host.page.click('.nav-item[data-to="data"]');
-    await host.page.click('.theme-card[data-choice="dark"]');
+    ({ page } = await restart());
+    assert.equal(await active(page), 'stats', 'kept on this computer');
+    await page.evaluate(() => localStorage.setItem('urokodel-v1-view', 'nosuchsection'));
+
+    ({ page } = await restart());
+    assert.equal(await active(page), 'today');
+  }));
+
+test('the theme survives a restart and is on the page before its first paint', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home, restart }) => {
+    await page.click('.nav-item[data-to="data"]');
+    await page.click('.theme-card[data-choice="dark"]');
     await waitUntil(() => JSON.parse(readFileSync(journalFile(home), 'utf8')).teacher.theme === 'dark', 'the theme on disk');
-  } finally {
-    await stopHost(host);
-  }
-  host = await startHost(home);
-  try {
-    const page = host.page;
+
+    ({ page } = await restart());
     assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'dark');
     // what the root element carried when the body first appeared, before anything could be painted
     await page.evaluateOnNewDocument(() => {
@@ -81,17 +60,10 @@ test('the theme survives a restart and is on the page before its first paint', a
     await page.waitForFunction(() => document.body && document.body.dataset.booted === '1');
     assert.equal(await page.evaluate(() => window.__themeAtBody), 'dark');
     assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(18, 21, 27)');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('keys: Escape closes, Ctrl+K replaces any dialog, the rest wait while a dialog is open', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('keys: Escape closes, Ctrl+K replaces any dialog, the rest wait while a dialog is open', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page }) => {
     await page.keyboard.press('F1');
     assert.equal(await dialogTitle(page), 'Справка');
     await chord(page, 'n');
@@ -109,17 +81,10 @@ test('keys: Escape closes, Ctrl+K replaces any dialog, the rest wait while a dia
     await page.keyboard.press('Escape');
     await chord(page, 'n');
     assert.equal(await dialogTitle(page), 'Новый урок', 'Ctrl+N');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('quick search finds by three digits of a phone and opens the student', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('quick search finds by three digits of a phone and opens the student', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page }) => {
     await chord(page, 'k');
     const found = () => page.$$eval('.search-item .search-title', (els) => els.map((e) => e.textContent));
     assert.deepEqual((await found()).slice(0, 2), ['Аня Петрова', 'Борис «Боря» Ким']);
@@ -134,17 +99,10 @@ test('quick search finds by three digits of a phone and opens the student', asyn
     await page.keyboard.press('Enter');
     assert.equal(await heading(page), 'Борис «Боря» Ким');
     assert.equal(await active(page), 'students');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('an armed button left alone returns to its text; the next press only arms it again', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('an armed button left alone returns to its text; the next press only arms it again', (t) =>
+  withProgram(ownJournal(), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="data"]');
     const label = () => page.$eval('[data-act="wipe"]', (el) => el.textContent);
     await page.click('[data-act="wipe"]');
@@ -153,18 +111,10 @@ test('an armed button left alone returns to its text; the next press only arms i
     await page.click('[data-act="wipe"]');
     assert.equal(await label(), 'Удалить без возврата?');
     assert.equal(JSON.parse(readFileSync(journalFile(home), 'utf8')).students.length, 2);
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('on a narrow window the sections move to a bottom bar; "Ещё" counts what it hides', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(ownJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
-    await page.setViewport({ width: 760, height: 900 });
+test('on a narrow window the sections move to a bottom bar; "Ещё" counts what it hides', (t) =>
+  withProgram(ownJournal(), { t, viewport: { width: 760, height: 900 } }, async ({ page }) => {
     await page.waitForFunction(() => getComputedStyle(document.getElementById('nav')).position === 'fixed');
     const visible = await page.$$eval('.nav-item', (els) => els.filter((e) => e.offsetParent).map((e) => e.textContent.trim().replace(/\d+$/, '')));
     assert.deepEqual(visible, ['Сегодня', 'Расписание', 'Ученики', 'Оплаты', 'Ещё']);
@@ -179,24 +129,16 @@ test('on a narrow window the sections move to a bottom bar; "Ещё" counts what
     assert.equal(await dialogTitle(page), null);
     assert.equal(await heading(page), 'Домашние задания');
     assert.equal(await page.$eval('[data-act="more"]', (el) => el.classList.contains('active')), true);
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('"Как в системе" follows the system while the page is open', async () => {
-  const home = newHome();
+test('"Как в системе" follows the system while the page is open', async (t) => {
   const own = ownJournal();
   own.teacher.theme = 'auto';
-  seedJournal(home, JSON.stringify(own));
-  const host = await startHost(home);
-  try {
-    const theme = () => host.page.evaluate(() => document.documentElement.dataset.theme);
-    await host.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  await withProgram(own, { t }, async ({ page }) => {
+    const theme = () => page.evaluate(() => document.documentElement.dataset.theme);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     assert.equal(await theme(), 'light');
-    await host.page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
     await waitUntil(async () => (await theme()) === 'dark', 'the dark theme');
-  } finally {
-    await stopHost(host);
-  }
+  });
 });

@@ -5,9 +5,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText, watchCalls, calls,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, waitUntil, toastText, watchCalls, calls } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { day, saved, journal, setField, pressIn, pressAct, dialogText, readQr } from './lessons-fixture.js';
 
 after(stopDisplay);
@@ -57,12 +56,8 @@ function moneyJournal() {
   });
 }
 
-test('a payment: typed both ways, recorded, seen everywhere; its receipt, the CSV, deleting with undo', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(moneyJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('a payment: typed both ways, recorded, seen everywhere; its receipt, the CSV, deleting with undo', (t) =>
+  withProgram(moneyJournal(), { t }, async ({ page, home }) => {
     assert.equal(await studentsBadge(page), '1', 'Аня owes');
     await page.click('.nav-item[data-to="payments"]');
     assert.equal(await tile(page, 'Должны вам'), 'Должны вам 2 250 ₽ сейчас, 1 ученик: уроки проведены, не оплачены');
@@ -134,10 +129,7 @@ test('a payment: typed both ways, recorded, seen everywhere; its receipt, the CS
     await pressAct(page, 'pay-new', { student: 'st2' });
     await settled(page);
     await screenshot(page, 'payments-dark-dialog');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
 const BANK_TEXT = `Получатель: Соколова Ирина Павловна
 Номер счёта: 4081 7810 1999 1000 4312
@@ -145,12 +137,8 @@ const BANK_TEXT = `Получатель: Соколова Ирина Павло�
 БИК: 044525974
 Корр. счёт: 30101810145250000974`;
 
-test('requisites from pasted bank text, and a payment QR code a bank application reads', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(moneyJournal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('requisites from pasted bank text, and a payment QR code a bank application reads', (t) =>
+  withProgram(moneyJournal(), { t }, async ({ page, home }) => {
     // without requisites the QR dialog asks for them
     await pressAct(page, 'pay-qr', { student: 'st1' });
     await settled(page);
@@ -214,7 +202,4 @@ test('requisites from pasted bank text, and a payment QR code a bank application
     await screenshot(page, 'payments-dark-qr');
     const png = readFileSync(join(home, 'Documents', 'Урокодел', file));
     assert.equal(png.subarray(1, 4).toString(), 'PNG', 'the file on disk is the picture');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));

@@ -5,20 +5,17 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startHost, stopHost, newHome, logText, seedJournal, waitUntil, shotsDir, stopDisplay } from '../harness.js';
+import { logText, waitUntil, shotsDir, stopDisplay } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { journal, day } from './lessons-fixture.js';
 
 after(stopDisplay);
 
-test('a receipt printed from the payments screen is a PDF of the receipt', async () => {
-  const home = newHome();
+test('a receipt printed from the payments screen is a PDF of the receipt', async (t) => {
   const tmp = mkdtempSync(join(tmpdir(), 'urokodel-print-'));
-  seedJournal(home, JSON.stringify(journal({
+  await withProgram(journal({
     payments: [{ id: 'p1', studentId: 'st1', date: day(0), lessons: 2, amount: 3000, method: 'Карта', note: '' }],
-  })));
-  const host = await startHost(home, { env: { TMPDIR: tmp } });
-  try {
-    const page = host.page;
+  }), { t, env: { TMPDIR: tmp } }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="payments"]');
     await page.waitForSelector('[data-act="receipt"][data-payment="p1"]');
     await page.click('[data-act="receipt"][data-payment="p1"]');
@@ -35,7 +32,5 @@ test('a receipt printed from the payments screen is a PDF of the receipt', async
     assert.match(text, /Квитанция об оплате № 1/);
     assert.match(text, /Три тысячи рублей 00 копеек/);
     assert.ok(readdirSync(shotsDir).some((f) => f.startsWith('print-receipt')));
-  } finally {
-    await stopHost(host);
-  }
+  });
 });

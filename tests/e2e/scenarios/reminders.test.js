@@ -4,11 +4,9 @@
 // talks to the host.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText, watchCalls, calls,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, waitUntil, toastText, watchCalls, calls } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { journal, saved, day } from './lessons-fixture.js';
-import { startDesktop } from '../standin/index.js';
 import { tutorClock, iso } from '../../../web/src/core/time/zones.js';
 import { addDays } from '../../../web/src/core/time/dates.js';
 
@@ -20,14 +18,12 @@ const TZ = 'Asia/Vladivostok';
 
 const toastIs = (page, text) => waitUntil(async () => (await toastText(page)) === text, `the message «${text}»`);
 
-test('a lesson reminder and the evening reminder reach the desktop; the panel stores and tests them', async () => {
-  const desktop = await startDesktop();
-  const home = newHome();
+test('a lesson reminder and the evening reminder reach the desktop; the panel stores and tests them', async (t) => {
   // ten minutes from now, to the minute: between nine and ten minutes away, well within 15
   const soon = tutorClock({ tz: TZ }, Date.now() + 10 * 60000);
   const today = tutorClock({ tz: TZ }, Date.now()).date;
   const base = journal();
-  seedJournal(home, JSON.stringify({
+  await withProgram({
     ...base,
     teacher: { ...base.teacher, tz: TZ, remind: 15, evening: true, eveningAt: '00:00', lastEvening: '' },
     students: base.students.map((s) => (s.id === 'st1' ? { ...s, start: 3, link: 'https://telemost.yandex.ru/j/123' } : s)),
@@ -35,10 +31,7 @@ test('a lesson reminder and the evening reminder reach the desktop; the panel st
       { id: 'soon', studentId: 'st1', date: soon.date, time: soon.time, dur: 60, status: 'planned' },
       { id: 'left', studentId: 'st2', date: addDays(today, -1), time: '10:00', dur: 60, status: 'planned' },
     ],
-  }));
-  const host = await startHost(home, { env: { DBUS_SESSION_BUS_ADDRESS: desktop.busAddress } });
-  try {
-    const page = host.page;
+  }, { t, desktop: true }, async ({ page, home, desktop }) => {
     const shown = (title) => desktop.notifications().filter((n) => n.title === title);
 
     // the first tick, four seconds after the start
@@ -109,10 +102,7 @@ test('a lesson reminder and the evening reminder reach the desktop; the panel st
     // however many ticks the scenario lasted
     assert.equal(shown(title).length, 1, 'the lesson is reminded once');
     assert.equal(shown('Отметьте сегодняшние уроки').length, 1, 'the evening reminder comes once');
-  } finally {
-    await stopHost(host);
-    await desktop.stop();
-  }
+  });
 });
 
 // A zone whose date is not the computer's now nor in a few minutes: fourteen hours ahead or
@@ -123,19 +113,14 @@ function otherDayZone() {
   return ['Pacific/Kiritimati', 'Pacific/Pago_Pago'].find((z) => iso(Date.now(), z) !== here(Date.now()) && iso(soon, z) !== here(soon));
 }
 
-test('a new day reloads the page, but not while a dialog is open', async () => {
-  const desktop = await startDesktop();
-  const home = newHome();
+test('a new day reloads the page, but not while a dialog is open', async (t) => {
   // no zone of the tutor's own: the computer's decides, and the test moves the computer's
   const base = journal();
-  seedJournal(home, JSON.stringify({
+  await withProgram({
     ...base,
     teacher: { ...base.teacher, eveningAt: '00:00' },
     lessons: [{ id: 'left', studentId: 'st1', date: day(-3), time: '10:00', dur: 60, status: 'planned' }],
-  }));
-  const host = await startHost(home, { env: { DBUS_SESSION_BUS_ADDRESS: desktop.busAddress } });
-  try {
-    const page = host.page;
+  }, { t, desktop: true }, async ({ page, desktop }) => {
     await page.evaluate(() => { window.__sameLoad = true; });
     await page.click('[data-act="help"]');
     await page.emulateTimezone(otherDayZone());
@@ -146,8 +131,5 @@ test('a new day reloads the page, but not while a dialog is open', async () => {
     await page.keyboard.press('Escape');
     await waitUntil(async () => page.evaluate(() => window.__sameLoad !== true && document.body.dataset.booted === '1'),
       'the reload at the next tick', 40000);
-  } finally {
-    await stopHost(host);
-    await desktop.stop();
-  }
+  });
 });

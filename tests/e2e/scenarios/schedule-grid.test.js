@@ -7,9 +7,8 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, logText, shotsDir, toastText,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, waitUntil, logText, shotsDir, toastText } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { day, journal, dialogText } from './lessons-fixture.js';
 
 after(stopDisplay);
@@ -160,14 +159,10 @@ async function headRows(page) {
   assert.ok(tops.filter((t) => t === last).length > 1, `the rows of the buttons: ${tops}`);
 }
 
-test('the week grid: blocks in place, an empty place plans at the half hour, blocks open their lessons, print and narrow list', async () => {
-  const home = newHome();
+test('the week grid: blocks in place, an empty place plans at the half hour, blocks open their lessons, print and narrow list', async (t) => {
   const tmp = mkdtempSync(join(tmpdir(), 'urokodel-print-'));
-  seedJournal(home, JSON.stringify(journal({ lessons: lessons() })));
-  const host = await startHost(home, { env: { TMPDIR: tmp } });
-  try {
-    const page = host.page;
-    await page.setViewport({ width: 1280, height: 860 });
+  const options = { t, env: { TMPDIR: tmp }, viewport: { width: 1280, height: 860 } };
+  await withProgram(journal({ lessons: lessons() }), options, async ({ page, home }) => {
     await page.click('.nav-item[data-to="schedule"]');
     await page.waitForSelector('.wg-scroll');
     await settled(page);
@@ -318,7 +313,5 @@ test('the week grid: blocks in place, an empty place plans at the half hour, blo
     await screenshot(page, 'schedule-list-head-dark');
     await page.setViewport({ width: 1280, height: 860 });
     await page.waitForSelector('.wg-scroll');
-  } finally {
-    await stopHost(host);
-  }
+  });
 });

@@ -1,12 +1,12 @@
-// A tour of every screen on a journal of typical size: each section and a student's card in both
-// themes and at the three text sizes, then the main sections in a narrow window. A screen must
-// draw without the error panel, without errors in the page, and fit the window's width.
-// The screenshots (build/e2e-shots/tour-*) are for looking at.
+// A tour of every screen: on a journal of typical size, each section and a student's card in both
+// themes and at the three text sizes, then the main sections in a narrow window; on the example of a
+// first start, each section and the frame's dialogs in both themes, the largest text and the narrow
+// window's "Ещё". A screen must draw without the error panel, without errors in the page, and fit the
+// window's width. The screenshots (build/e2e-shots/tour-*) are for looking at.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, watchCalls,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, watchCalls } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { synthJournal } from '../../../bench/synth/journal.js';
 import { tutorClock } from '../../../web/src/core/time/zones.js';
 import { ZOOMS } from '../../../web/src/core/views/theme.js';
@@ -59,53 +59,70 @@ function sideways(page) {
   }).map((el) => `${el.tagName.toLowerCase()}.${[...el.classList].join('.')} shows ${el.clientWidth} of ${el.scrollWidth}px`));
 }
 
+// Looks at screens as they come: what is wrong with each is gathered in `problems`, told at the end.
+async function inspector(page, t) {
+  const problems = [];
+  let where = 'start';
+  page.on('pageerror', (e) => problems.push(`${where}: page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`${where}: console error: ${m.text()} ${m.location().url || ''}`.trim());
+  });
+  // errors the page catches itself go to the host's log through nativeLog
+  await watchCalls(page, 'nativeLog');
+  const logged = () => page.evaluate(() => window.__watched.nativeLog.splice(0).filter((a) => a[0] === 'ERROR').map((a) => a[1]));
+
+  // a window at a time, at most four
+  const below = async (label) => {
+    for (let k = 1; k <= 4; k++) {
+      const more = await page.evaluate((n) => {
+        const y = n * (innerHeight - 80);
+        if (y >= document.documentElement.scrollHeight - innerHeight + 80) return false;
+        window.scrollTo(0, y);
+        return true;
+      }, k);
+      if (!more) break;
+      await screenshot(page, `tour-${label}-lower${k}`);
+    }
+    await page.evaluate(() => window.scrollTo(0, 0));
+  };
+  const look = async (label) => {
+    where = label;
+    await settled(page);
+    for (const f of await faults(page)) problems.push(`${label}: ${f}`);
+    for (const e of await logged()) problems.push(`${label}: logged error: ${e.split('\n')[0]}`);
+    for (const box of await sideways(page)) t.diagnostic(`${label}: sideways: ${box}`);
+    await screenshot(page, `tour-${label}`);
+    // the main screens and the card at the usual size: also what lies below the window
+    if (label.endsWith('-100') && /^(narrow-)?(today|schedule|students|payments|student)-/.test(label)) await below(label);
+  };
+  const toSection = async (id) => {
+    await page.click(`.nav-item[data-to="${id}"]`);
+    await page.waitForSelector(`.nav-item[data-to="${id}"][aria-current="page"]`);
+  };
+  // the appearance as the tutor sets it, on the "Данные" screen
+  const appearance = async (theme, size) => {
+    await page.click(`.theme-card[data-choice="${theme}"]`);
+    await page.waitForSelector(`html[data-theme="${theme}"] .theme-card[data-choice="${theme}"][aria-pressed="true"]`);
+    await page.click(`[data-act="zoom"][data-choice="${size}"]`);
+    await page.waitForSelector(`[data-act="zoom"][data-choice="${size}"][aria-pressed="true"]`);
+  };
+  // a dialog opened by its button, looked at, and closed by Escape
+  const dialog = async (button, label) => {
+    await page.click(button);
+    await page.waitForFunction(() => document.querySelector('#modal-root').children.length > 0);
+    await look(label);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('#modal-root').children.length);
+  };
+  return { problems, look, toSection, appearance, dialog };
+}
+
 test('every screen draws in both themes and at every text size, also in a narrow window', async (t) => {
-  const home = newHome();
   // dated around today, so "Сегодня" and this week have lessons
   const db = synthJournal('typical', 1, tutorClock(undefined, Date.now()).date);
   const pupil = cardStudent(db);
-  seedJournal(home, JSON.stringify(db));
-  const host = await startHost(home);
-  const problems = [];
-  try {
-    const page = host.page;
-    let where = 'start';
-    page.on('pageerror', (e) => problems.push(`${where}: page error: ${e.message}`));
-    page.on('console', (m) => {
-      if (m.type() === 'error') problems.push(`${where}: console error: ${m.text()} ${m.location().url || ''}`.trim());
-    });
-    // errors the page catches itself go to the host's log through nativeLog
-    await watchCalls(page, 'nativeLog');
-    const logged = () => page.evaluate(() => window.__watched.nativeLog.splice(0).filter((a) => a[0] === 'ERROR').map((a) => a[1]));
-
-    const look = async (label) => {
-      where = label;
-      await settled(page);
-      for (const f of await faults(page)) problems.push(`${label}: ${f}`);
-      for (const e of await logged()) problems.push(`${label}: logged error: ${e.split('\n')[0]}`);
-      for (const box of await sideways(page)) t.diagnostic(`${label}: sideways: ${box}`);
-      await screenshot(page, `tour-${label}`);
-      // the main screens and the card at the usual size: also what lies below the window
-      if (label.endsWith('-100') && /^(narrow-)?(today|schedule|students|payments|student)-/.test(label)) await below(label);
-    };
-    // a window at a time, at most four
-    const below = async (label) => {
-      for (let k = 1; k <= 4; k++) {
-        const more = await page.evaluate((n) => {
-          const y = n * (innerHeight - 80);
-          if (y >= document.documentElement.scrollHeight - innerHeight + 80) return false;
-          window.scrollTo(0, y);
-          return true;
-        }, k);
-        if (!more) break;
-        await screenshot(page, `tour-${label}-lower${k}`);
-      }
-      await page.evaluate(() => window.scrollTo(0, 0));
-    };
-    const toSection = async (id) => {
-      await page.click(`.nav-item[data-to="${id}"]`);
-      await page.waitForSelector(`.nav-item[data-to="${id}"][aria-current="page"]`);
-    };
+  await withProgram(db, { t }, async ({ page }) => {
+    const { problems, look, toSection, appearance } = await inspector(page, t);
     // as the tutor finds a student: Ctrl+K, the name, Enter
     const toCard = async () => {
       await page.keyboard.down('Control');
@@ -133,13 +150,6 @@ test('every screen draws in both themes and at every text size, also in a narrow
         await look(`${prefix}student-${id}-${suffix}`);
       }
       if (tabs.length) await page.click(tab(tabs[0]));
-    };
-    // the appearance as the tutor sets it, on the "Данные" screen
-    const appearance = async (theme, size) => {
-      await page.click(`.theme-card[data-choice="${theme}"]`);
-      await page.waitForSelector(`html[data-theme="${theme}"] .theme-card[data-choice="${theme}"][aria-pressed="true"]`);
-      await page.click(`[data-act="zoom"][data-choice="${size}"]`);
-      await page.waitForSelector(`[data-act="zoom"][data-choice="${size}"][aria-pressed="true"]`);
     };
 
     const sections = await page.$$eval('.nav-item[data-to]', (els) => els.map((e) => e.dataset.to));
@@ -174,8 +184,33 @@ test('every screen draws in both themes and at every text size, also in a narrow
         await cardTour('narrow-', `${theme}-${size}`);
       }
     }
-  } finally {
-    await stopHost(host);
-  }
-  assert.deepEqual(problems, []);
+    assert.deepEqual(problems, []);
+  });
 });
+
+test('the example of a first start: every section and the frame\'s dialogs in both themes, the largest text, a narrow window', (t) =>
+  withProgram(null, { t }, async ({ page }) => {
+    const { problems, look, toSection, appearance, dialog } = await inspector(page, t);
+    const sections = await page.$$eval('.nav-item[data-to]', (els) => els.map((e) => e.dataset.to));
+    assert.deepEqual(sections, SECTIONS.map((s) => s.id));
+    for (const theme of SHOWN_THEMES) {
+      await toSection('data');
+      await appearance(theme, 100);
+      for (const id of sections) {
+        await toSection(id);
+        await look(`example-${id}-${theme}`);
+      }
+      for (const act of ['search', 'help', 'start-own']) await dialog(`[data-act="${act}"]`, `example-${act}-${theme}`);
+    }
+    // the dark theme is on: the largest text size on the data screen
+    await toSection('data');
+    await appearance('dark', 130);
+    await look('example-data-dark-130');
+    await appearance('dark', 100);
+    // a narrow window with its bottom bar and the "Ещё" sheet
+    await page.setViewport(NARROW);
+    await toSection('today');
+    await look('example-narrow-today-dark');
+    await dialog('[data-act="more"]', 'example-narrow-more-dark');
+    assert.deepEqual(problems, []);
+  }));

@@ -4,9 +4,8 @@
 // a narrow window.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText, watchCalls, calls,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, waitUntil, toastText, watchCalls, calls } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { day, journal, pressAct } from './lessons-fixture.js';
 
 // The page and these dates must agree on the day: both on UTC.
@@ -85,12 +84,8 @@ async function tab(page, title) {
   await settled(page);
 }
 
-test('the student card: upper block, every tab, the tab kept for the student, contacts, the archive', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(cardJournal()));
-  const host = await startHost(home, { env: { TZ: 'UTC' } });
-  try {
-    const page = host.page;
+test('the student card: upper block, every tab, the tab kept for the student, contacts, the archive', (t) =>
+  withProgram(cardJournal(), { t, env: { TZ: 'UTC' } }, async ({ page }) => {
     // from the students section: its own way to the card when it has one, else the same click
     await page.click('.nav-item[data-to="students"]');
     await settled(page);
@@ -211,17 +206,10 @@ test('the student card: upper block, every tab, the tab kept for the student, co
     await screenshot(page, 'student-card-dark-130');
     await page.click('.nav-item[data-to="data"]');
     await page.click('.segmented [data-choice="100"]');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));
 
-test('the month of payments: reminders, the tax line, a payment of 0 listed but not in the CSV', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(cardJournal()));
-  const host = await startHost(home, { env: { TZ: 'UTC' } });
-  try {
-    const page = host.page;
+test('the month of payments: reminders, the tax line, a payment of 0 listed but not in the CSV', (t) =>
+  withProgram(cardJournal(), { t, env: { TZ: 'UTC' } }, async ({ page }) => {
     await page.click('.nav-item[data-to="payments"]');
     await settled(page);
     const received = await text(page, '.money-tiles > .tile-money:first-child');
@@ -253,7 +241,4 @@ test('the month of payments: reminders, the tax line, a payment of 0 listed but 
     await page.click('.nav-item[data-to="payments"]');
     await settled(page);
     await screenshot(page, 'student-card-payments-dark');
-  } finally {
-    await stopHost(host);
-  }
-});
+  }));

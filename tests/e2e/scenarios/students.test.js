@@ -2,9 +2,8 @@
 // archived and restored; several added from text and taken back; the search keeping its caret.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText, logText,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, waitUntil, toastText, logText } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { day, saved, journal, setField, pressIn, pressAct, dialogText } from './lessons-fixture.js';
 
 after(stopDisplay);
@@ -23,12 +22,8 @@ async function openFold(page) {
   });
 }
 
-test('a student is added with his weekly lessons, changed, archived and restored', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(journal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('a student is added with his weekly lessons, changed, archived and restored', (t) =>
+  withProgram(journal(), { t }, async ({ page, home, stop }) => {
     await nav(page, 'students');
     await settled(page);
     assert.equal(await subtitle(page), '3 активных');
@@ -135,18 +130,12 @@ test('a student is added with his weekly lessons, changed, archived and restored
     await page.click(`${dimaCard} .stu-name`);
     await settled(page);
     assert.match(await page.$eval('#main h1', (el) => el.textContent), /Дима Орлов/);
-  } finally {
-    await stopHost(host);
-  }
-  assert.deepEqual(pageErrors(home), []);
-});
+    await stop();
+    assert.deepEqual(pageErrors(home), []);
+  }));
 
-test('several students from text, taken back; the search keeps its caret; a group needs two', async () => {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(journal()));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+test('several students from text, taken back; the search keeps its caret; a group needs two', async (t) => {
+  await withProgram(journal(), { t }, async ({ page, home, stop }) => {
     await nav(page, 'students');
     await page.click('[data-act="student-new"]');
     await pressIn(page, 'Несколько учеников списком');
@@ -192,38 +181,28 @@ test('several students from text, taken back; the search keeps its caret; a grou
     await page.keyboard.press('Backspace');
     assert.deepEqual(await cardNames(page), ['Борис Ким', 'Вера Смирнова']);
     await screenshot(page, 'students-light-search');
-  } finally {
-    await stopHost(host);
-  }
-  assert.deepEqual(pageErrors(home), []);
+    await stop();
+    assert.deepEqual(pageErrors(home), []);
+  });
 
   // with a single active student a group is refused; with none the list says so
-  const lone = newHome();
-  seedJournal(lone, JSON.stringify(journal({ students: [{ id: 'st1', name: 'Аня Петрова', rate: 1500 }, { id: 'st2', name: 'Борис Ким', archived: true }], groups: [] })));
-  const host2 = await startHost(lone);
-  try {
-    const page = host2.page;
+  const lone = journal({ students: [{ id: 'st1', name: 'Аня Петрова', rate: 1500 }, { id: 'st2', name: 'Борис Ким', archived: true }], groups: [] });
+  await withProgram(lone, { t }, async ({ page }) => {
     await nav(page, 'students');
     await page.click('[data-act="students-group"]');
     await toastIs(page, 'Для группы нужно хотя бы два ученика');
     assert.equal(await dialogText(page), null);
-  } finally {
-    await stopHost(host2);
-  }
+  });
 });
 
-test('the list and the dialog in the dark theme, at the largest text and in a narrow window', async () => {
-  const home = newHome();
+test('the list and the dialog in the dark theme, at the largest text and in a narrow window', async (t) => {
   const j = journal();
   j.students[0].phone = '+7 900 123-45-67';
   j.lessons = [{ id: 'l1', studentId: 'st1', date: day(2), time: '17:30', dur: 60, status: 'planned' },
     { id: 'l2', studentId: 'st2', gid: 'gr1', date: day(1), time: '18:00', dur: 60, status: 'planned' },
     { id: 'l3', studentId: 'st3', gid: 'gr1', date: day(1), time: '18:00', dur: 60, status: 'planned' }];
   j.payments = [{ id: 'p1', studentId: 'st1', date: day(-3), lessons: 4, amount: 6000, method: 'СБП' }];
-  seedJournal(home, JSON.stringify(j));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+  await withProgram(j, { t }, async ({ page }) => {
     await nav(page, 'data');
     await page.click('.theme-card[data-choice="dark"]');
     await nav(page, 'students');
@@ -276,7 +255,5 @@ test('the list and the dialog in the dark theme, at the largest text and in a na
     await page.keyboard.press('Escape');
     const wide = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(wide <= 760, `the page is ${wide}px wide`);
-  } finally {
-    await stopHost(host);
-  }
+  });
 });

@@ -4,9 +4,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  settled, startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, shotsDir,
-} from '../harness.js';
+import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { shuffledRights, testText } from '../../../web/src/core/teaching/tests.js';
 
 after(stopDisplay);
@@ -36,12 +35,8 @@ async function typeNth(page, sel, i, text) {
 }
 
 for (const theme of ['light', 'dark']) {
-  test(`a test built, taken and scored (${theme})`, async () => {
-    const home = newHome();
-    seedJournal(home, JSON.stringify(journal(theme)));
-    const host = await startHost(home);
-    const page = host.page;
-    try {
+  test(`a test built, taken and scored (${theme})`, (t) =>
+    withProgram(journal(theme), { t }, async ({ page, home }) => {
       await page.click('.nav-item[data-to="tests"]');
       assert.equal(await page.$eval('.panel.empty', (el) => el.textContent),
         'Тестов пока нет. Создайте первый: вопросы с вариантами, свободным ответом или на соответствие.');
@@ -132,8 +127,5 @@ for (const theme of ['light', 'dark']) {
       assert.equal(bankTest.questions.length, 3);
       assert.deepEqual(bankTest.results, []);
       await shot(page, `tests-screen-${theme}`);
-    } finally {
-      await stopHost(host);
-    }
-  });
+    }));
 }

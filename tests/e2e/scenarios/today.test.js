@@ -2,9 +2,8 @@
 // past lesson with "✓ Был", and lesson mode keeping what is typed without a save per keystroke.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  settled, startHost, stopHost, newHome, screenshot, stopDisplay, seedJournal, waitUntil, toastText, watchCalls, calls,
-} from '../harness.js';
+import { settled, screenshot, stopDisplay, waitUntil, toastText, watchCalls, calls } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { day, wall, saved, journal, dialogText } from './lessons-fixture.js';
 import { fmtDate, dayWord } from '../../../web/src/core/time/dates.js';
 import { greeting } from '../../../web/src/core/views/today.js';
@@ -55,13 +54,9 @@ function seeded() {
   return { db, started, hasLater: later.date === started.date };
 }
 
-test('"Сегодня": the blocks, marking a past lesson, lesson mode', async () => {
-  const home = newHome();
+test('"Сегодня": the blocks, marking a past lesson, lesson mode', async (t) => {
   const { db, started, hasLater } = seeded();
-  seedJournal(home, JSON.stringify(db));
-  const host = await startHost(home);
-  try {
-    const page = host.page;
+  await withProgram(db, { t }, async ({ page, home }) => {
     await settled(page);
     const hour = Number(started.time.slice(0, 2));
     const title = await textOf(page, '.screen-head h1');
@@ -158,7 +153,5 @@ test('"Сегодня": the blocks, marking a past lesson, lesson mode', async (
     await page.click('[data-act="td-live"]');
     await settled(page);
     await screenshot(page, 'today-dark-live');
-  } finally {
-    await stopHost(host);
-  }
+  });
 });

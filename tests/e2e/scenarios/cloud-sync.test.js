@@ -2,58 +2,17 @@
 // desktop keyring, and a real urokodel-server on loopback.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, readdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { readFileSync, writeFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
 import { stopDisplay, journalFile, waitUntil, toastText, screenshot, settled, dataDir } from '../harness.js';
 import { withProgram } from '../with-program.js';
 import { ownJournal } from './page-fixture.js';
+import { journalServer, keyringSession, stopChildren } from './cloud-fixture.js';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
-const build = process.env.UROKODEL_BUILD || join(root, 'build');
-const children = [];
 after(() => {
-  for (const c of children) c.kill();
+  stopChildren();
   stopDisplay();
 });
-
-// Starts a program and resolves with the first match of `pattern` in what it prints.
-function startChild(cmd, args, { env = process.env, pattern, input } = {}) {
-  const child = spawn(cmd, args, { env, stdio: ['pipe', 'pipe', 'pipe'] });
-  children.push(child);
-  if (input !== undefined) child.stdin.end(input);
-  return new Promise((res, rej) => {
-    let out = '';
-    const look = (d) => {
-      out += d;
-      const m = out.match(pattern);
-      if (m) res({ child, match: m });
-    };
-    child.stdout.on('data', look);
-    child.stderr.on('data', look);
-    child.on('exit', (code) => rej(new Error(`${cmd} ended (${code}): ${out}`)));
-  });
-}
-
-async function journalServer() {
-  const data = mkdtempSync(join(tmpdir(), 'urokodel-server-'));
-  const { match } = await startChild(join(build, 'server/urokodel-server'), ['--listen', '127.0.0.1:0', '--data', data],
-    { pattern: /слушает 127\.0\.0\.1:(\d+)/ });
-  return { url: `http://127.0.0.1:${match[1]}`, data };
-}
-
-// A session bus of its own with a GNOME keyring unlocked by a test password: one per computer.
-async function keyringSession() {
-  const home = mkdtempSync(join(tmpdir(), 'urokodel-keyring-'));
-  const { match } = await startChild('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { pattern: /(unix:[^\s]+)/ });
-  const address = match[1];
-  const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local/share'), DBUS_SESSION_BUS_ADDRESS: address };
-  await startChild('gnome-keyring-daemon', ['--unlock', '--components=secrets'], { env, input: 'test-password', pattern: /GNOME_KEYRING_CONTROL/ })
-    .catch(() => {}); // it forks and its first process ends once the daemon runs
-  return address;
-}
 
 const read = (home) => JSON.parse(readFileSync(journalFile(home), 'utf8'));
 const names = (home) => read(home).students.map((s) => s.name).sort();

@@ -5,7 +5,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { settled, startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, shotsDir } from '../harness.js';
+import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { schoolJournal, day } from './school-fixture.js';
 import { BANK_SAMPLE } from '../../../web/src/core/teaching/bank-sample.js';
 import { fmtDate } from '../../../web/src/core/time/dates.js';
@@ -25,17 +26,6 @@ async function shot(page, name) {
   await page.setViewport(null);
 }
 
-async function withJournal(journal, body) {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(journal));
-  const host = await startHost(home);
-  try {
-    await body(host.page, home);
-  } finally {
-    await stopHost(host);
-  }
-}
-
 const toastIs = (page, text) => waitUntil(async () => (await toastText(page)) === text, `the toast «${text}»`);
 const texts = (page, sel) => page.$$eval(sel, (els) => els.map((e) => e.textContent.trim()));
 
@@ -43,8 +33,8 @@ const texts = (page, sel) => page.$$eval(sel, (els) => els.map((e) => e.textCont
 const taskOf = (q) => BANK_SAMPLE.find((t) => q.q === `№ ${t.num}. ${t.q}`);
 
 for (const theme of ['light', 'dark']) {
-  test(`a variant from the starting set, taken in the lesson (${theme})`, async () => {
-    await withJournal(schoolJournal(theme), async (page, home) => {
+  test(`a variant from the starting set, taken in the lesson (${theme})`, async (t) => {
+    await withProgram(schoolJournal(theme), { t }, async ({ page, home }) => {
       await page.click('.nav-item[data-to="school"]');
       await page.waitForSelector('.school-bank');
       assert.deepEqual(await page.$$eval('select[data-change="bank-exam"] option', (els) => els.map((e) => e.value)), ['ОГЭ', 'ЕГЭ']);
@@ -97,8 +87,8 @@ for (const theme of ['light', 'dark']) {
   });
 }
 
-test('own tasks from a .csv file, the bank file, and the starting set hidden', async () => {
-  await withJournal(schoolJournal('light'), async (page, home) => {
+test('own tasks from a .csv file, the bank file, and the starting set hidden', async (t) => {
+  await withProgram(schoolJournal('light'), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="school"]');
     await page.waitForSelector('.school-bank');
     await page.click('[data-act="bank-import"]');
@@ -156,8 +146,8 @@ test('own tasks from a .csv file, the bank file, and the starting set hidden', a
   });
 });
 
-test('the starting set hidden with no own tasks: the panel says so', async () => {
-  await withJournal(schoolJournal('light', { teacher: { name: 'Ирина Павловна', theme: 'light', bankNoSample: true } }), async (page) => {
+test('the starting set hidden with no own tasks: the panel says so', async (t) => {
+  await withProgram(schoolJournal('light', { teacher: { name: 'Ирина Павловна', theme: 'light', bankNoSample: true } }), { t }, async ({ page }) => {
     await page.click('.nav-item[data-to="school"]');
     await page.waitForSelector('.school-bank');
     assert.deepEqual(await page.$$eval('select[data-change="bank-exam"] option', (els) => els.map((e) => e.value)), ['ОГЭ']);
@@ -167,8 +157,8 @@ test('the starting set hidden with no own tasks: the panel says so', async () =>
 });
 
 for (const theme of ['light', 'dark']) {
-  test(`«Что повторить» on the student card, the weak variant and the lesson's hint (${theme})`, async () => {
-    await withJournal(schoolJournal(theme), async (page, home) => {
+  test(`«Что повторить» on the student card, the weak variant and the lesson's hint (${theme})`, async (t) => {
+    await withProgram(schoolJournal(theme), { t }, async ({ page, home }) => {
       await page.click('.nav-item[data-to="students"]');
       await page.waitForSelector('.stu-name');
       await page.click('.stu-name');

@@ -4,7 +4,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { settled, startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, shotsDir } from '../harness.js';
+import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { schoolJournal, day } from './school-fixture.js';
 
 after(stopDisplay);
@@ -22,23 +23,12 @@ async function shot(page, name) {
   await page.setViewport(null);
 }
 
-async function withJournal(journal, body) {
-  const home = newHome();
-  seedJournal(home, JSON.stringify(journal));
-  const host = await startHost(home);
-  try {
-    await body(host.page, home);
-  } finally {
-    await stopHost(host);
-  }
-}
-
 const toastIs = (page, text) => waitUntil(async () => (await toastText(page)) === text, `the toast «${text}»`);
 const deckId = (home, title) => read(home).decks.find((d) => d.title === title).id;
 
 for (const theme of ['light', 'dark']) {
-  test(`ready decks opened to a student with homework to learn them (${theme})`, async () => {
-    await withJournal(schoolJournal(theme), async (page, home) => {
+  test(`ready decks opened to a student with homework to learn them (${theme})`, async (t) => {
+    await withProgram(schoolJournal(theme), { t }, async ({ page, home }) => {
       await page.click('.nav-item[data-to="school"]');
       await page.waitForSelector('.school-cards');
       await page.click('[data-act="decks-ready"]');
@@ -98,8 +88,8 @@ for (const theme of ['light', 'dark']) {
   });
 }
 
-test('a deck changed keeps its unchanged cards; a new one from a test; a deck deleted', async () => {
-  await withJournal(schoolJournal('light'), async (page, home) => {
+test('a deck changed keeps its unchanged cards; a new one from a test; a deck deleted', async (t) => {
+  await withProgram(schoolJournal('light'), { t }, async ({ page, home }) => {
     await page.click('.nav-item[data-to="school"]');
     await page.waitForSelector('.deck-row');
     // the badge: progress and the self-check, its mistakes in the tooltip as text
@@ -151,8 +141,8 @@ test('a deck changed keeps its unchanged cards; a new one from a test; a deck de
   });
 });
 
-test('with no decks the panel tells what they are for', async () => {
-  await withJournal(schoolJournal('light', { decks: [] }), async (page) => {
+test('with no decks the panel tells what they are for', async (t) => {
+  await withProgram(schoolJournal('light', { decks: [] }), { t }, async ({ page }) => {
     await page.click('.nav-item[data-to="school"]');
     await page.waitForSelector('.deck-empty');
     assert.match(await page.$eval('.deck-empty', (el) => el.textContent), /^Формулы, термины, слова, даты — ученик повторяет их в кабинете/);

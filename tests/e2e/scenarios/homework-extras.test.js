@@ -5,7 +5,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { settled, startHost, stopHost, newHome, stopDisplay, journalFile, seedJournal, waitUntil, toastText, shotsDir } from '../harness.js';
+import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir } from '../harness.js';
+import { withProgram } from '../with-program.js';
 import { schoolJournal, day } from './school-fixture.js';
 import { everyText } from '../../../web/src/core/teaching/hw-rules.js';
 import { fmtDate } from '../../../web/src/core/time/dates.js';
@@ -32,12 +33,8 @@ async function openHomework(page) {
 }
 
 for (const theme of ['light', 'dark']) {
-  test(`a template saved in the new-homework dialog and used again; «Выдать и написать» (${theme})`, async () => {
-    const home = newHome();
-    seedJournal(home, JSON.stringify(schoolJournal(theme, { hwtpls: [] })));
-    const host = await startHost(home);
-    const { page } = host;
-    try {
+  test(`a template saved in the new-homework dialog and used again; «Выдать и написать» (${theme})`, (t) =>
+    withProgram(schoolJournal(theme, { hwtpls: [] }), { t }, async ({ page, home }) => {
       await openHomework(page);
       await page.click('[data-act="hw-new"]');
       await page.waitForSelector('#modal-root [data-act="hw-tpl-save"]');
@@ -68,7 +65,7 @@ for (const theme of ['light', 'dark']) {
       assert.equal(await page.$eval('#modal-root textarea[name="text"]', (el) => el.value), 'Задачи 1–10 из сборника\nстр. 42');
       assert.equal(await page.$eval('#modal-root textarea[name="key"]', (el) => el.value), '1) 12 2) 3,5 3) 7');
       await shot(page, `homework-template-${theme}`);
-      await page.click('[data-act="hw-give"][data-then="write"]');
+      await page.click('[data-act="hw-give-write"]');
       await page.waitForSelector('#modal-root .msg-text');
       assert.equal(await toastText(page), 'Задание выдано');
       assert.equal(await page.$eval('#modal-root h2', (el) => el.textContent), 'Сообщение: Аня Петрова');
@@ -94,20 +91,13 @@ for (const theme of ['light', 'dark']) {
       await page.click('[data-act="hwtpl-delete"]');
       await waitUntil(() => read(home).hwtpls.length === 0, 'the template gone');
       await page.waitForFunction(() => /Шаблонов пока нет\./.test(document.querySelector('#modal-root').textContent));
-    } finally {
-      await stopHost(host);
-    }
-  });
+    }));
 }
 
-test('a rule gives this week\'s task at once, and a task deleted is not given again after a restart', async () => {
+test('a rule gives this week\'s task at once, and a task deleted is not given again after a restart', async (t) => {
   const wd = new Date().getDay();
-  const home = newHome();
-  seedJournal(home, JSON.stringify(schoolJournal('light')));
-  let host = await startHost(home);
-  try {
-    await openHomework(host.page);
-    let page = host.page;
+  await withProgram(schoolJournal('light'), { t }, async ({ page, home, stop, restart }) => {
+    await openHomework(page);
     await page.click('[data-act="hw-rules"]');
     await page.waitForSelector('#modal-root [data-act="hwrule-add"]');
     assert.match(await page.$eval('#modal-root', (el) => el.textContent), /Правил пока нет\./);
@@ -147,19 +137,16 @@ test('a rule gives this week\'s task at once, and a task deleted is not given ag
     await page.waitForSelector('[data-act="hw-delete"]');
     await page.click('[data-act="hw-delete"]');
     await waitUntil(() => read(home).homework.length === 0, 'the task deleted on disk');
-    await stopHost(host);
+    await stop();
 
     // another rule is due at the next start: once its task is there, the rules have run
     j = read(home);
     j.hwrules.push({ id: 'r2', sid: 'st1', wd, title: 'Карточки по физике', key: '', due: 3, since: day(-10), off: false });
     writeFileSync(journalFile(home), JSON.stringify(j));
-    host = await startHost(home);
-    page = host.page;
+    ({ page } = await restart());
     await waitUntil(() => read(home).homework.length === 1, 'the rules run after the start', 30000);
     j = read(home);
     assert.deepEqual(j.homework.map((h) => h.id), [`hr-r2-${day(0)}`]);
     assert.equal(j.hwrules.find((r) => r.id === 'r2').last, day(0));
-  } finally {
-    await stopHost(host);
-  }
+  });
 });

@@ -40,7 +40,7 @@ export function hwModal(studentId) {
     <label class="field narrow"><span>Срок</span><input class="input" type="date" name="due" value="${addDays(S.today, 3)}"></label>
     <div class="dialog-acts">
       <button type="button" class="btn" data-act="close">Отмена</button>
-      <button type="button" class="btn" data-act="hw-give" data-then="write">Выдать и написать</button>
+      <button type="button" class="btn" data-act="hw-give-write">Выдать и написать</button>
       <button type="button" class="btn primary" data-act="hw-give">Выдать</button>
     </div>`, (box) => {
     cur.box = box;
@@ -60,7 +60,7 @@ onClick('hw-file-drop', (el) => {
   redrawFiles();
 });
 
-onClick('hw-give', async (btn) => {
+async function give(btn, write) {
   if (!cur || cur.busy) return;
   const mine = cur;
   const box = mine.box;
@@ -85,9 +85,13 @@ onClick('hw-give', async (btn) => {
     change((db) => {
       db.homework.push(made.hw);
     }, { ok: files.length ? `Задание выдано, файлов: ${files.length}` : 'Задание выдано' });
-    if (btn.dataset.then === 'write') messageModal(studentId, HOMEWORK_TEXT);
+    if (write) messageModal(studentId, HOMEWORK_TEXT);
   } finally {
     mine.busy = false;
     if (btn.isConnected) btn.disabled = false;
   }
-});
+}
+
+onClick('hw-give', (btn) => give(btn, false));
+// «Выдать и написать»: then the message with the homework text
+onClick('hw-give-write', (btn) => give(btn, true));

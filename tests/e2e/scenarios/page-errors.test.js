@@ -61,7 +61,7 @@ test('a refused write shows the red banner, is tried again, and the banner goes 
     await page.click('.theme-card[data-choice="dark"]');
     await page.waitForSelector('.banner.danger');
     assert.equal(await page.$eval('.banner.danger .banner-text', (el) => el.textContent),
-      'Журнал не сохраняется на диск. Проверьте, что на диске есть место, и перезапустите программу.');
+      'Журнал не сохраняется на диск. Проверьте, что на диске есть место: сохранение возобновится само, как только место освободится.');
     assert.equal(await toastText(page), 'Не удалось сохранить: не удалось сохранить: на диске нет места');
     assert.equal(await page.$eval('.kv dd.bad', (el) => el.textContent), 'не работает');
     await settled(page);

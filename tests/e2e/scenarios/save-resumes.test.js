@@ -27,6 +27,7 @@ test('the full-disk banner promises no restart, and the window\'s return writes 
     await page.waitForSelector('.banner.danger');
     assert.equal(await page.$eval('.banner.danger .banner-text', (el) => el.textContent),
       'Журнал не сохраняется на диск. Проверьте, что на диске есть место: сохранение возобновится само, как только место освободится.');
+    await page.evaluate(() => window.scrollTo(0, 0));
     await settled(page);
     await screenshot(page, 'save-resumes-banner');
 

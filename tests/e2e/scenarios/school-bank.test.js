@@ -1,17 +1,22 @@
 // The exam task bank in the window: a variant from the starting set taken with «Провести», own
 // tasks from a .csv file and the bank file, the starting set hidden, and «Что повторить» on the
-// student card with the variant of the weak numbers and the lesson dialog's hint.
+// student card with the variant of the weak numbers (also with the journal server on) and the
+// lesson dialog's hint.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir } from '../harness.js';
+import { settled, stopDisplay, journalFile, waitUntil, toastText, shotsDir, watchCalls, calls } from '../harness.js';
 import { withProgram } from '../with-program.js';
 import { schoolJournal, day } from './school-fixture.js';
+import { journalServer, keyringSession, stopChildren } from './cloud-fixture.js';
 import { BANK_SAMPLE } from '../../../web/src/core/teaching/bank-sample.js';
 import { fmtDate } from '../../../web/src/core/time/dates.js';
 
-after(stopDisplay);
+after(() => {
+  stopChildren();
+  stopDisplay();
+});
 
 const read = (home) => JSON.parse(readFileSync(journalFile(home), 'utf8'));
 
@@ -200,3 +205,35 @@ for (const theme of ['light', 'dark']) {
     });
   });
 }
+
+test('the weak variant with the journal server on: a student without a cabinet is named, and a sync follows', { timeout: 180000 }, async (t) => {
+  const server = await journalServer();
+  const bus = await keyringSession();
+  await withProgram(schoolJournal('light'), { t, env: { UROKODEL_SERVER: server.url, DBUS_SESSION_BUS_ADDRESS: bus } }, async ({ page, home }) => {
+    await page.click('.nav-item[data-to="data"]');
+    await page.waitForSelector('[data-act="cloud-enable"]');
+    await settled(page);
+    await page.click('[data-act="cloud-enable"]');
+    await page.waitForSelector('.dialog [data-act="cloud-enable-yes"]');
+    await settled(page);
+    await page.click('.dialog [data-act="cloud-enable-yes"]');
+    await waitUntil(async () => (await toastText(page)) === 'Облако включено', 'the cloud on', 30000);
+    await watchCalls(page, 'nativeCloud');
+
+    // syncs redraw the screen under the mouse: each press is made inside the page at once
+    const press = async (sel) => {
+      await page.waitForSelector(sel);
+      await page.$eval(sel, (el) => el.click());
+    };
+    await press('.nav-item[data-to="students"]');
+    await press('.stu-name');
+    await press('[data-act="card-tab"][data-choice="progress"]');
+    await press('[data-act="weak-variant"]');
+    await toastIs(page, 'Вариант из 4 заданий открыт в кабинете Аня');
+    await waitUntil(async () => (await toastText(page)) === 'У ученика нет кабинета — создайте его в карточке, чтобы он увидел вариант', 'the note', 10000);
+    await shot(page, 'school-weak-no-cabinet');
+    // the journal with the variant goes to the server
+    await waitUntil(async () => (await calls(page, 'nativeCloud')).some((c) => c[1] === 'PUT' && c[2] === '/v1/sync'), 'a sync after the variant', 30000);
+    assert.equal(read(home).tests[0].instant, true);
+  });
+});

@@ -12,9 +12,9 @@ import { isPlainObject, toNum } from '../document/formats.js';
 import { cut, asText, isBlank } from '../text/text.js';
 import { word } from '../text/words.js';
 
-export const DECKS_MAX = 300;
+const DECKS_MAX = 300;
 export const NO_CARD = 'Добавьте хотя бы одну карточку: «вопрос — ответ»';
-export const TOO_MANY_DECKS = `Колод уже ${DECKS_MAX} — удалите ненужные, чтобы добавить новые`;
+const TOO_MANY_DECKS = `Колод уже ${DECKS_MAX} — удалите ненужные, чтобы добавить новые`;
 
 const own = (o, k) => (isPlainObject(o) && Object.prototype.hasOwnProperty.call(o, k) ? o[k] : undefined);
 
@@ -90,7 +90,7 @@ export function deckAssign(db, deck, { students, all, hw, due }, env) {
   return given;
 }
 
-export const isOpenTo = (deck, sid) => deck.all === true || (Array.isArray(deck.students) && deck.students.includes(sid));
+const isOpenTo = (deck, sid) => deck.all === true || (Array.isArray(deck.students) && deck.students.includes(sid));
 
 // "всем с кабинетом", the students' names, or "пока никому".
 export function deckAudience(db, deck) {
@@ -123,7 +123,7 @@ export function testSources(db) {
 
 // ---- the cabinet ----
 
-export const PAYLOAD_CARDS = 400;
+const PAYLOAD_CARDS = 400;
 
 // The decks open to the student that have cards, in list order.
 export function decksFor(db, s) {

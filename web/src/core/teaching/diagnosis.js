@@ -6,7 +6,7 @@ import { addDays, dayOfMs, fmtDate } from '../time/dates.js';
 import { cut } from '../text/text.js';
 import { firstName } from '../text/words.js';
 
-export const PERIOD_DAYS = 120;
+const PERIOD_DAYS = 120;
 
 // Right answers and totals by key; each key's counter is made once and then only added to.
 function tally() {
@@ -31,7 +31,7 @@ function tally() {
   };
 }
 
-export const numKey = (exam, subject, num) => `${exam} ${subject}: № ${num}`;
+const numKey = (exam, subject, num) => `${exam} ${subject}: № ${num}`;
 
 // {exam, subject, num} of a number row's key, or null.
 export function parseNumKey(key) {

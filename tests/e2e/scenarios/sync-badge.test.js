@@ -41,7 +41,8 @@ test('the sync badge: in the navigation footer and the "Ещё" sheet, not in th
     await page.setViewport({ width: 800, height: 900 });
     await page.click('.nav-more [data-act="more"]');
     await page.waitForSelector('.sheet-foot .cloud-badge');
-    assert.match(await badgeText(page, '.sheet-foot'), /^Синхронизировано/);
+    // a change of this window's own may be on its way by now: any state of a working link
+    assert.match(await badgeText(page, '.sheet-foot'), /^(Синхронизировано|Синхронизация…|Изменения отправляются…)/);
     await settled(page);
     await screenshot(page, 'sync-badge-sheet');
   });

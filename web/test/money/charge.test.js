@@ -99,7 +99,7 @@ test('money of a lesson', () => {
     [{ studentId: 'r', date: '2025-09-01' }, 2000],
     [{ studentId: 'nobody', date: '2025-03-05' }, 0],
   ];
-  for (const [l, want] of cases) assert.equal(lessonRub(db, l), want, JSON.stringify(l));
+  for (const [l, want] of cases) assert.equal(lessonRub(db, l), want * 100, JSON.stringify(l)); // kopecks
   assert.equal(lessonEntry(db.students[0], { tariff: 't', subj: 'p' }).name, 'Пробный', 'a tariff wins over a subject');
 });
 
@@ -122,7 +122,7 @@ test('the price a choice of tariff or subject shows is what its lesson earns', (
     assert.equal(entryShown(s, entry), shown, entry ? entry.name : 'main');
     const lesson = { studentId: 'a', date: '2025-03-05', dur: 60, tariff: entry && entry.id === 't' ? 't' : undefined, subj: entry && entry.id !== 't' ? entry.id : undefined };
     lesson.charge = tariffCharge(s, lessonEntry(s, lesson), 60);
-    assert.equal(lessonRub(db, lesson), shown, (entry ? entry.name : 'main') + ' earns what it shows');
+    assert.equal(lessonRub(db, lesson), shown * 100, (entry ? entry.name : 'main') + ' earns what it shows');
   }
 });
 

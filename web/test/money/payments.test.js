@@ -125,8 +125,8 @@ test('the month: payments newest first without corrections; money received, earn
   ]);
   assert.deepEqual(monthPayments(db, '2025-03').map((p) => p.id), ['x2', 'x0', 'x1']);
   // a: −2 + 1 + 1 − 1 − 2 = −3 → owes 3000; b: 3 + 2 − 1 = 4 → 8000 ahead; c: 0.5 → 750 ahead
-  assert.deepEqual(monthMoney(db, '2025-03'), { received: 3000, earned: 2000, owed: 3000, ahead: 8750, owing: 1 });
-  assert.deepEqual(debtors(db).map((x) => [x.s.id, x.b, x.rub]), [['a', -3, 3000]]);
+  assert.deepEqual(monthMoney(db, '2025-03'), { received: 300000, earned: 200000, owed: 300000, ahead: 875000, owing: 1 }); // kopecks
+  assert.deepEqual(debtors(db).map((x) => [x.s.id, x.b, x.rub]), [['a', -3, 300000]]); // kopecks
   assert.deepEqual(dueToPay(db).map((s) => s.id), ['c']);
   assert.equal(neediest(db).id, 'a');
   const mine = studentPayments(db, 'a');
@@ -139,7 +139,7 @@ test('a family counts once in the money owed and its debtors list', () => {
     student('b', { rate: 2000, start: 0, fam: 'f1' }),
   ]);
   // the account is −2000 roubles: a sees −2 lessons, b −1; the debt is 2000, not 4000
-  assert.equal(monthMoney(db, '2025-03').owed, 2000);
+  assert.equal(monthMoney(db, '2025-03').owed, 200000);
   assert.equal(debtors(db).length, 1);
 });
 

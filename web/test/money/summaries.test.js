@@ -65,12 +65,13 @@ test('real earnings per hour', () => {
     L('s4', '2026-03-02', { status: 'planned' }), L('s5', '2026-03-02'),
   ];
   const r = realRates(db, '2026-03-31');
+  // kopecks an hour, to whole roubles
   assert.deepEqual(r.rows.map((x) => [x.student.id, x.lessons, x.nominal, x.hour, x.low]), [
-    ['s3', 3, 1500, 2250, false], // the no-show earns and takes no time
-    ['s1', 4, 2000, 2000, false],
-    ['s2', 4, 2000, 889, true], // 60 + 15 + 2 × 30 minutes a lesson
+    ['s3', 3, 150000, 225000, false], // the no-show earns and takes no time
+    ['s1', 4, 200000, 200000, false],
+    ['s2', 4, 200000, 88900, true], // 60 + 15 + 2 × 30 minutes a lesson
   ]);
-  assert.equal(r.middle, 2000);
+  assert.equal(r.middle, 200000);
   assert.equal(r.note, `Заметно ниже остальных (середина — 2${NB}000 ₽/ч): Артём. Возможно, пора поднять цену или сократить дорогу — «Ученики» → «Цены».`);
   assert.equal(r.lead, 'Деньги за проведённые уроки ÷ время: урок, подготовка и дорога.');
 

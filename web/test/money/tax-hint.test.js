@@ -14,7 +14,7 @@ test('the line under the money received follows the tutor\'s tax mode', () => {
     ['none', 30000, 'пришло оплат в марте'],
     ['npd', 0, 'пришло оплат в марте · налог 4% — 0 ₽'],
   ];
-  for (const [mode, sum, want] of cases) assert.equal(receivedNote('марте', sum, mode).replace(/\u00a0/g, ' '), want, String(mode));
+  for (const [mode, sum, want] of cases) assert.equal(receivedNote('марте', sum * 100, mode).replace(/\u00a0/g, ' '), want, String(mode));
 });
 
 test('a payment of 0 is listed in the month but not written to the table for "Мой налог"', () => {

@@ -150,5 +150,5 @@ test('the week list: a slot once, its label by status and time, the money of the
   ]);
   assert.equal(timeRange(db.lessons.find((l) => l.id === 'ns')), '23:30–23:59');
   // a's three planned and her group place, b's group place and no-show; c's two excused absences earn nothing
-  assert.equal(weekIncome(db, '2025-03-03'), 1500 * 4 + 1500 + 1500);
+  assert.equal(weekIncome(db, '2025-03-03'), (1500 * 4 + 1500 + 1500) * 100); // kopecks
 });

@@ -8,7 +8,7 @@ import {
 import { freeWindows } from '../../src/core/time/hours.js';
 import { moveLesson } from '../../src/core/teaching/lessons.js';
 import { blank } from '../../src/core/document/schema.js';
-import { rub } from '../../src/core/text/words.js';
+import { rub, rubK } from '../../src/core/text/words.js';
 
 const TODAY = '2025-03-05'; // a Wednesday
 const at = (time) => ({ date: TODAY, time, tz: 'Europe/Moscow' });
@@ -212,9 +212,9 @@ test('money of the month adds planned lessons from today on to the forecast', ()
   ];
   const m = monthBlock(db, at('12:00'));
   assert.equal(m.title, 'Деньги в марте');
-  assert.deepEqual([m.received, m.earned, m.forecast, m.owed], [4000, 1500, 5000, 4500]);
+  assert.deepEqual([m.received, m.earned, m.forecast, m.owed], [400000, 150000, 500000, 450000]); // kopecks
   assert.equal(m.owingText, '1 ученик: уроки проведены, не оплачены');
-  assert.equal(rub(m.forecast), rub(5000));
+  assert.equal(rubK(m.forecast), rub(5000));
 });
 
 test('chips of today\'s lessons', () => {

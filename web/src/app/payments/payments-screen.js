@@ -9,7 +9,7 @@ import { monthPayments, monthMoney, debtors, dueToPay, deletePayment, MON_P } fr
 import { taxCsv, taxCsvName } from '../../core/money/taxcsv.js';
 import { famNote } from '../../core/money/balance.js';
 import { receivedNote } from '../../core/money/tax-hint.js';
-import { nb, rub, word } from '../../core/text/words.js';
+import { nb, rub, rubK, word } from '../../core/text/words.js';
 import { header } from '../ui/screen-header.js';
 import { icon } from '../shell/icons.js';
 import { avatar, balChip } from '../ui/chips.js';
@@ -30,8 +30,9 @@ function shiftMonth(mk, n) {
 
 const monthIndex = (mk) => Number(mk.slice(5, 7)) - 1;
 
+// sum: kopecks
 function tile(title, sum, meta, tone) {
-  return html`<div class="tile-money${tone ? ` tone-${tone}` : ''}"><div class="tile-title">${title}</div><div class="tile-sum">${rub(sum)}</div><div class="meta">${meta}</div></div>`;
+  return html`<div class="tile-money${tone ? ` tone-${tone}` : ''}"><div class="tile-title">${title}</div><div class="tile-sum">${rubK(sum)}</div><div class="meta">${meta}</div></div>`;
 }
 
 function tiles(month) {
@@ -55,7 +56,7 @@ function lists() {
   const due = dueToPay(S.db);
   const total = owe.reduce((t, x) => t + x.rub, 0);
   return html`${owe.length ? html`<section class="panel">
-      <h2>Должны вам <span class="chip tone-red">${rub(total)}</span></h2>
+      <h2>Должны вам <span class="chip tone-red">${rubK(total)}</span></h2>
       <p class="muted">Уроки проведены, но не оплачены.</p>
       <ul class="person-list">${owe.map((x) => studentRow(x.s))}</ul></section>` : ''}
     ${due.length ? html`<section class="panel">

@@ -10,7 +10,7 @@ import { lessonSubject } from '../../core/teaching/lessons.js';
 import { weekEntries, weekIncome, timeRange, entryLabel } from '../../core/time/week.js';
 import { workHours, gridHours, blockBox, lanes, nowTop, halfHourAt, openingHour, HOUR_PX } from '../../core/time/hours.js';
 import { weekPrint } from '../../core/time/week-print.js';
-import { lw, rub } from '../../core/text/words.js';
+import { lw, rubK } from '../../core/text/words.js';
 import { isColor } from '../../core/document/formats.js';
 import { header } from '../ui/screen-header.js';
 import { icon } from '../shell/icons.js';
@@ -175,7 +175,7 @@ function draw() {
 
   const [d1, m1] = [Number(start.slice(8)), MON[Number(start.slice(5, 7)) - 1]];
   const [d2, m2] = [Number(end.slice(8)), MON[Number(end.slice(5, 7)) - 1]];
-  const subtitle = `${d1} ${m1} — ${d2} ${m2} · ${entries.length} ${lw(entries.length)} · ${rub(weekIncome(S.db, start))}`;
+  const subtitle = `${d1} ${m1} — ${d2} ${m2} · ${entries.length} ${lw(entries.length)} · ${rubK(weekIncome(S.db, start))}`;
   // groups that wrap as wholes: a narrow row breaks between them, never before "+ Урок" alone
   const add = html`<button type="button" class="btn primary" data-act="lesson-new">+ Урок</button>`;
   const tools = wide ? html`

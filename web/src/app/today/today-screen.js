@@ -5,7 +5,7 @@ import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
 import { stu, active } from '../../core/document/lookups.js';
 import { balance } from '../../core/money/balance.js';
-import { balChip as chipText, rub, firstName } from '../../core/text/words.js';
+import { balChip as chipText, rubK, firstName } from '../../core/text/words.js';
 import { shortDate } from '../../core/time/dates.js';
 import { timeRange } from '../../core/time/week.js';
 import { isColor } from '../../core/document/formats.js';
@@ -203,8 +203,9 @@ function forget(clock) {
 
 // ---- 5. money of the month ----
 
+// sum: kopecks
 const tile = (title, sum, meta, tone = '') => html`<div class="tile-money${tone ? ` tone-${tone}` : ''}"><div class="tile-title">${title}</div>
-  <div class="tile-sum">${rub(sum)}</div><div class="meta">${meta}</div></div>`;
+  <div class="tile-sum">${rubK(sum)}</div><div class="meta">${meta}</div></div>`;
 
 function money(clock) {
   const m = monthBlock(S.db, clock);
@@ -212,7 +213,7 @@ function money(clock) {
     <div class="panel-head"><h2>${m.title}</h2><button type="button" class="link-btn" data-act="go" data-to="payments">Оплаты →</button></div>
     <div class="money-tiles td-tiles">
       ${tile('Получено', m.received, 'пришло оплат за месяц')}
-      ${tile('Заработано', m.earned, `стоимость проведённых уроков · прогноз ${rub(m.forecast)}`)}
+      ${tile('Заработано', m.earned, `стоимость проведённых уроков · прогноз ${rubK(m.forecast)}`)}
       ${tile('Должны вам', m.owed, m.owingText, m.owed > 0 ? 'red' : '')}
     </div></section>`;
 }

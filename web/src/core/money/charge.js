@@ -5,6 +5,7 @@ import { stu } from '../document/lookups.js';
 import { touch } from '../document/derived.js';
 import { lessonEntry, entryPrice, rateAt } from './prices.js';
 import { round2 } from './round.js';
+import { kop, priceKop } from './exact.js';
 
 export function units(lesson) {
   return lesson.charge === undefined ? 1 : lesson.charge;
@@ -33,16 +34,17 @@ export function groupCharge(s, g, dur) {
   return s.rate > 0 && g && g.rate > 0 ? round2((g.rate / s.rate) * b) : b;
 }
 
-// Money earned by a lesson: the rate on its date × its units. A lesson at a tariff or extra subject
-// earns that price itself while it carries the charge the price gives (500 at a rate of 1500 is
-// 0.33 lessons, and 0.33 × 1500 would be 495); a charge changed by hand is priced at the rate.
+// Money earned by a lesson, in kopecks (money/exact.js): the rate on its date × its units. A lesson
+// at a tariff or extra subject earns that price itself while it carries the charge the price gives
+// (500 at a rate of 1500 is 0.33 lessons, and 0.33 × 1500 would be 495); a charge changed by hand
+// is priced at the rate.
 export function lessonRub(db, lesson) {
   const s = stu(db, lesson.studentId);
   if (!s) return 0;
   const rate = rateAt(s, lesson.date);
   const price = entryPrice(lessonEntry(s, lesson));
-  if (price && units(lesson) === (rate > 0 ? round2(price / rate) : 1)) return price;
-  return rate * units(lesson);
+  if (price && units(lesson) === (rate > 0 ? round2(price / rate) : 1)) return kop(price);
+  return priceKop(units(lesson), rate);
 }
 
 // The student's billing was switched: planned individual lessons at the main price follow it

@@ -8,6 +8,7 @@ import { addDays, monthKey } from '../time/dates.js';
 import { isDate } from '../document/formats.js';
 import { lw, nb, rub, balText } from '../text/words.js';
 import { round2, roundTo } from './round.js';
+import { kop, priceKop } from './exact.js';
 import { uid } from '../document/ids.js';
 import { logEvent } from '../views/feed.js';
 
@@ -147,10 +148,10 @@ export function studentPayments(db, sid) {
   return { list, total: list.reduce((t, p) => t + (Number(p.amount) || 0), 0) };
 }
 
-// Active students (each shared account once) who owe, largest debt in roubles first.
+// Active students (each shared account once) who owe, largest debt first; rub: the debt in kopecks.
 export function debtors(db, tutor) {
   return activeU(db, tutor)
-    .map((s) => ({ s, b: balance(db, s), rub: -balance(db, s) * (s.rate || 0) }))
+    .map((s) => ({ s, b: balance(db, s), rub: priceKop(-balance(db, s), s.rate) }))
     .filter((x) => x.b < 0)
     .sort((a, b) => b.rub - a.rub);
 }
@@ -163,20 +164,29 @@ export function dueToPay(db, tutor) {
   });
 }
 
-// The four figures of the payments screen for a month: {received, earned, owed, ahead, owing}
-// (owing: how many students are in debt).
-export function monthMoney(db, month, tutor) {
-  const received = monthPayments(db, month).reduce((t, p) => t + (Number(p.amount) || 0), 0);
-  let earned = 0;
-  for (const l of db.lessons) if (monthKey(l.date) === month && charged(l) && stu(db, l.studentId)) earned += lessonRub(db, l);
+// What the active students (each shared account once) owe now and have paid ahead, in kopecks, and
+// how many of them owe: {owed, ahead, owing}.
+export function owedNow(db, tutor) {
   let owed = 0;
   let ahead = 0;
   let owing = 0;
   for (const s of activeU(db, tutor)) {
     const b = balance(db, s);
     if (b < 0) owing++;
-    owed += Math.max(0, -b) * (s.rate || 0);
-    ahead += Math.max(0, b) * (s.rate || 0);
+    owed += priceKop(Math.max(0, -b), s.rate);
+    ahead += priceKop(Math.max(0, b), s.rate);
   }
-  return { received, earned, owed, ahead, owing };
+  return { owed, ahead, owing };
+}
+
+// The sum of payments in kopecks.
+export const paidKop = (list) => list.reduce((t, p) => t + kop(p.amount), 0);
+
+// The four figures of the payments screen for a month, in kopecks: {received, earned, owed, ahead,
+// owing} (owing: how many students are in debt).
+export function monthMoney(db, month, tutor) {
+  const received = paidKop(monthPayments(db, month));
+  let earned = 0;
+  for (const l of db.lessons) if (monthKey(l.date) === month && charged(l) && stu(db, l.studentId)) earned += lessonRub(db, l);
+  return { received, earned, ...owedNow(db, tutor) };
 }

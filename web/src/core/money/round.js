@@ -18,3 +18,7 @@ export function roundTo(x, digits) {
 }
 
 export const round2 = (x) => roundTo(x, 2);
+
+// x × 100 as a whole number, rounded as above: roubles as kopecks. The product is taken through the
+// decimal text, so 19.99 is 1999, never 1998.9999999999998.
+export const hundredths = (x) => shift(roundTo(x, 2), 2);

@@ -8,7 +8,8 @@ import { collapseSlots } from '../teaching/slots.js';
 import { addDays, weekday, fmtDate, monthKey } from '../time/dates.js';
 import { iso, wallToUtc } from '../time/zones.js';
 import { roundTo } from './round.js';
-import { lw, rub } from '../text/words.js';
+import { lw, rubK } from '../text/words.js';
+import { kop, priceKop } from './exact.js';
 
 // Counts for a monthly summary of one student; mk = YYYY-MM, today = the tutor's date.
 export function monthStats(db, sid, mk, today) {
@@ -34,8 +35,12 @@ export function monthStats(db, sid, mk, today) {
 
 const minutesOf = (l) => l.dur || 60;
 
+// Kopecks for so many minutes → kopecks an hour, to whole roubles.
+const perHour = (k, minutes) => roundTo((k / minutes) * 60, -2);
+
 // Real earnings per hour over the last three months, with preparation and travel counted:
-// {rows: [{student, lessons, nominal, hour, low}], middle, lead, note}.
+// {rows: [{student, lessons, nominal, hour, low}], middle, lead, note}; money per hour in kopecks,
+// rounded to whole roubles.
 export function realRates(db, today, tutor) {
   const from = addDays(today, -91);
   const rows = [];
@@ -51,7 +56,7 @@ export function realRates(db, today, tutor) {
       if (l.status === 'done') minutes += minutesOf(l) + (s.prep || 0) + (s.place === 'home' ? 2 * (s.travel || 0) : 0);
     }
     if (!minutes) continue;
-    rows.push({ student: s, lessons: L.length, nominal: roundTo((money / booked) * 60, 0), hour: roundTo((money / minutes) * 60, 0), low: false });
+    rows.push({ student: s, lessons: L.length, nominal: perHour(money, booked), hour: perHour(money, minutes), low: false });
   }
   rows.sort((a, b) => b.hour - a.hour);
   const middle = rows.length ? rows[Math.floor(rows.length / 2)].hour : 0;
@@ -60,7 +65,7 @@ export function realRates(db, today, tutor) {
     for (const r of rows) r.low = r.hour < 0.8 * middle;
     const low = rows.filter((r) => r.low);
     if (low.length) {
-      note = `Заметно ниже остальных (середина — ${rub(middle)}/ч): ${low.map((r) => r.student.name).join(', ')}. Возможно, пора поднять цену или сократить дорогу — «Ученики» → «Цены».`;
+      note = `Заметно ниже остальных (середина — ${rubK(middle)}/ч): ${low.map((r) => r.student.name).join(', ')}. Возможно, пора поднять цену или сократить дорогу — «Ученики» → «Цены».`;
     }
   }
   const counted = active(db, tutor).some((s) => s.prep || s.travel);
@@ -82,13 +87,13 @@ export function weeklyText(db, now, tz, packNames = []) {
   let earned = 0;
   for (const l of done) earned += lessonRub(db, l);
   let received = 0;
-  for (const p of db.payments) if (p.date >= mon && p.date <= sunday && p.amount > 0) received += p.amount;
+  for (const p of db.payments) if (p.date >= mon && p.date <= sunday && p.amount > 0) received += kop(p.amount);
 
   const parts = [`📊 Итоги недели ${fmtDate(mon)} — ${fmtDate(sunday)}`];
-  parts.push(`Проведено уроков: ${collapseSlots(done).length}${missed ? `, пропусков: ${missed}` : ''}. Заработано ${rub(earned)}, получено ${rub(received)}.`);
+  parts.push(`Проведено уроков: ${collapseSlots(done).length}${missed ? `, пропусков: ${missed}` : ''}. Заработано ${rubK(earned)}, получено ${rubK(received)}.`);
   const debtors = activeU(db).filter((s) => balance(db, s) < 0);
   if (debtors.length) {
-    parts.push(`Должны: ${debtors.slice(0, 8).map((s) => `${s.name} — ${rub(-balance(db, s) * (s.rate || 0))}`).join('; ')}.`);
+    parts.push(`Должны: ${debtors.slice(0, 8).map((s) => `${s.name} — ${rubK(priceKop(-balance(db, s), s.rate))}`).join('; ')}.`);
   }
   if (packNames.length) parts.push(`Абонемент заканчивается: ${packNames.join(', ')}.`);
   const next = collapseSlots(db.lessons.filter((l) => l.status === 'planned' && l.date > sunday && l.date <= addDays(sunday, 7) && known(l)));

@@ -34,6 +34,11 @@ export function rub(n) {
   return `${RUB.format(roundTo(n, 0))} ₽`;
 }
 
+// The same for a sum kept in kopecks (money/exact.js).
+export function rubK(k) {
+  return rub(k / 100);
+}
+
 // For messages: "долг 2 урока", "оплаченные уроки закончились", "на балансе 1,5 урока".
 export function balText(b) {
   if (b < 0) return `долг ${nb(-b)} ${lw(b)}`;

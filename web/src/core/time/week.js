@@ -12,7 +12,7 @@ export function weekEntries(db, monday, tutor) {
   return collapseSlots(sortByStart(lessonsDated(db, monday, end).filter((l) => visible(db, l, tutor))));
 }
 
-// Money of the week's lessons except excused absences (planned, done and no-shows count).
+// Money of the week's lessons except excused absences (planned, done and no-shows count), in kopecks.
 export function weekIncome(db, monday, tutor) {
   const end = addDays(monday, 6);
   let sum = 0;

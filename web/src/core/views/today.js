@@ -212,7 +212,7 @@ export const overdueTitle = (h) => cut(hwFirstLine(h), 60);
 
 // ---- money of the month ----
 
-// {title, received, earned, forecast, owed, owing, owingText}
+// {title, received, earned, forecast, owed, owing, owingText}; sums in kopecks
 export function monthBlock(db, clock, tutor) {
   const month = monthKey(clock.date);
   const m = monthMoney(db, month, tutor);

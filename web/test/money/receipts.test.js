@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { receiptNo, receiptOf } from '../../src/core/money/receipts.js';
+import { receiptNo, receiptOf, tutorName } from '../../src/core/money/receipts.js';
 import { csvCell, csvText, taxCsv, taxCsvName } from '../../src/core/money/taxcsv.js';
 import { deletePayment } from '../../src/core/money/payments.js';
 import { blank } from '../../src/core/document/schema.js';
@@ -66,6 +66,24 @@ test('what the receipt says', () => {
   assert.equal(t.rows[0][1], 'Преподаватель, ИНН 770708389312, плательщик налога на профессиональный доход');
   assert.equal(t.footer, 'Квитанция подтверждает получение оплаты и не является кассовым чеком. Чек «Мой налог» направляется отдельно.');
   assert.equal(t.signer, 'Оплату получил(а): ______ / Преподаватель');
+});
+
+test('the receipt names the tutor by the profile, else by the payee of the QR requisites', () => {
+  const cases = [
+    // [teacher, name on the receipt, tutorName]
+    [{ name: ' Ирина Соколова ', pay: { name: 'Соколова Ирина Павловна' } }, 'Ирина Соколова', 'Ирина Соколова'],
+    [{ name: '', pay: { name: 'Соколова Ирина Павловна' } }, 'Соколова Ирина Павловна', 'Соколова Ирина Павловна'],
+    [{ name: '  ', pay: null }, 'Преподаватель', ''],
+    [{ name: '', pay: {} }, 'Преподаватель', ''],
+  ];
+  for (const [teacher, shown, name] of cases) {
+    const db = journal();
+    Object.assign(db.teacher, { phone: '', ...teacher });
+    const r = receiptOf(db, db.payments[0]);
+    assert.equal(r.rows[0][1], shown, JSON.stringify(teacher));
+    assert.equal(r.signer, `Оплату получил(а): ______ / ${shown}`);
+    assert.equal(tutorName(db.teacher), name);
+  }
 });
 
 test('CSV cells: quoted, inner quotes doubled, formulas shown as text', () => {

@@ -14,6 +14,7 @@ import { cloudPanel } from '../cloud/cloud.js';
 import { zonePanel } from './zone-panel.js';
 import '../schedule/ics-export.js';
 import { requisitesPanel } from '../payments/requisites-dialog.js';
+import { profilePanel } from './profile-panel.js';
 import { autoMarkPanel } from '../reminders/automark-run.js';
 import { remindersPanel, fillReminders } from '../reminders/reminders-panel.js';
 
@@ -108,6 +109,7 @@ function restartPanel() {
 screen('data', {
   draw: () => html`${header('Данные', 'Копии журнала, оформление и диагностика')}
     <div class="stack">
+      ${profilePanel()}
       <div class="columns">${backupPanel()}${contentsPanel()}</div>
       ${cloudPanel()}
       <div class="columns">${remindersPanel()}<div class="column">${autoMarkPanel()}${requisitesPanel()}</div></div>

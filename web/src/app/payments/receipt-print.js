@@ -2,8 +2,12 @@
 
 import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
-import { receiptOf } from '../../core/money/receipts.js';
+import { receiptOf, tutorName } from '../../core/money/receipts.js';
 import { onClick } from '../shell/acts.js';
+import { modal, closeModal } from '../shell/modal.js';
+import { toast } from '../shell/toast.js';
+import { refuse } from '../ui/form.js';
+import { change } from '../shell/persist.js';
 import { printHtml, printHead } from '../print/print-page.js';
 
 // Line breaks inside a value (the phone under the tutor's name) stay line breaks.
@@ -24,4 +28,31 @@ export function printReceipt(id) {
   </article>`);
 }
 
-onClick('receipt', (el) => printReceipt(el.dataset.payment));
+// A receipt is signed by the tutor: without a name known, it is asked for first and kept in the profile.
+function askName(id) {
+  modal(html`<h2>Кто получил оплату?</h2>
+    <p>Имя печатается в квитанции как получатель оплаты. Его можно изменить в «Данные» › «Профиль».</p>
+    <label class="field"><span>Ваше имя</span><input class="input" name="name" maxlength="80" autocomplete="name" placeholder="Фамилия Имя Отчество"></label>
+    <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
+      <button type="button" class="btn primary" data-act="receipt-name" data-payment="${id}">Сохранить и напечатать</button></div>`);
+}
+
+onClick('receipt', (el) => {
+  if (tutorName(S.db.teacher)) printReceipt(el.dataset.payment);
+  else askName(el.dataset.payment);
+});
+
+onClick('receipt-name', (el) => {
+  const box = el.closest('.dialog');
+  const name = box.querySelector('[name="name"]').value.trim();
+  if (!name) {
+    refuse(box, 'name', 'Впишите имя для квитанции');
+    toast('Впишите имя для квитанции');
+    return;
+  }
+  closeModal();
+  change((db) => {
+    db.teacher.name = name;
+  }, { ok: 'Имя сохранено в профиле' });
+  printReceipt(el.dataset.payment);
+});

@@ -22,11 +22,18 @@ function sessions(n) {
   return Number.isInteger(v) ? word(v, 'занятие', 'занятия', 'занятий') : 'занятия';
 }
 
+// The tutor's name as printed: the profile's, else the payee of the QR requisites, else none.
+export function tutorName(teacher) {
+  const own = String((teacher && teacher.name) || '').trim();
+  if (own) return own;
+  return String((teacher && teacher.pay && teacher.pay.name) || '').trim();
+}
+
 // {number, title, subtitle, docTitle, rows: [[label, value]], sum: {amount, words}, signer, footer}
 export function receiptOf(db, p) {
   const s = stu(db, p.studentId) || { name: '', subject: '', parent: '' };
   const t = db.teacher;
-  const tutor = t.name || 'Преподаватель';
+  const tutor = tutorName(t) || 'Преподаватель';
   const number = receiptNo(db, p);
   let to = tutor;
   if (t.inn) to += `, ИНН ${t.inn}, плательщик налога на профессиональный доход`;

@@ -18,7 +18,8 @@ const char* const kUsage = R"(urokodel-server — сервер журнала У
   --workers N           сколько запросов обрабатывать одновременно (8)
   --client-address-header ИМЯ
                         заголовок, в который прокси кладёт адрес клиента (X-Real-IP)
-  --config ФАЙЛ         настройки в JSON: listen, data, db, workers, clientAddressHeader, notice
+  --config ФАЙЛ         настройки в JSON: listen, data, db, workers, clientAddressHeader, notice,
+                        limits, retention
   --reports ВИД         показать отчёты программ (devices, errors, feedback) и выйти
 )";
 
@@ -42,6 +43,58 @@ Status setListen(ServerConfig& config, const std::string& text) {
 Status setWorkers(ServerConfig& config, long long value) {
     if (value < 1 || value > 256) return fail("--workers: нужно число от 1 до 256");
     config.workers = static_cast<unsigned>(value);
+    return ok();
+}
+
+// The whole-number settings of the file's sections, each with its range and its place.
+struct NumberSetting {
+    const char* section;
+    const char* name;
+    long long min, max;
+    std::int64_t scale;  // the file's unit in the value's
+    std::int64_t& (*place)(ServerConfig&);
+};
+
+constexpr long long kMiB = 1 << 20;
+
+const NumberSetting kNumbers[] = {
+    {"limits", "accountsPerAddressPerHour", 1, 1000000, 1,
+     [](ServerConfig& c) -> std::int64_t& { return c.api.accountsPerAddressPerHour; }},
+    {"limits", "helloPerAddressPerHour", 1, 1000000, 1,
+     [](ServerConfig& c) -> std::int64_t& { return c.api.helloPerAddressPerHour; }},
+    {"limits", "errorsPerAddressPerHour", 1, 1000000, 1,
+     [](ServerConfig& c) -> std::int64_t& { return c.api.errorsPerAddressPerHour; }},
+    {"limits", "feedbackPerAddressPerHour", 1, 1000000, 1,
+     [](ServerConfig& c) -> std::int64_t& { return c.api.feedbackPerAddressPerHour; }},
+    // The largest journal alone must fit.
+    {"limits", "accountStorageMiB", (kJournalCap + kMiB - 1) / kMiB, 1 << 20, kMiB,
+     [](ServerConfig& c) -> std::int64_t& { return c.api.accountBytes; }},
+    {"retention", "reportDays", 1, 36500, 1, [](ServerConfig& c) -> std::int64_t& { return c.retention.days; }},
+    {"retention", "reportRows", 1, 1000000000, 1, [](ServerConfig& c) -> std::int64_t& { return c.retention.rows; }},
+};
+
+Status readNumbers(ServerConfig& config, const nlohmann::json& json) {
+    for (const char* section : {"limits", "retention"}) {
+        const auto found = json.find(section);
+        if (found == json.end()) continue;
+        if (!found->is_object()) return fail("в настройках «" + std::string(section) + "» должно быть объектом");
+        for (const auto& [name, value] : found->items()) {
+            const NumberSetting* setting = nullptr;
+            for (const auto& s : kNumbers)
+                if (s.section == std::string_view(section) && name == s.name) setting = &s;
+            const auto where = std::string(section) + "." + name;
+            if (!setting) return fail("в настройках неизвестное поле «" + where + "»");
+            // Unsigned first: a number past the signed range must not wrap into it.
+            const bool fits = value.is_number_integer() &&
+                              !(value.is_number_unsigned() &&
+                                value.get<std::uint64_t>() > static_cast<std::uint64_t>(setting->max)) &&
+                              value.get<long long>() >= setting->min && value.get<long long>() <= setting->max;
+            if (!fits)
+                return fail("в настройках «" + where + "»: нужно целое число от " + std::to_string(setting->min) +
+                            " до " + std::to_string(setting->max));
+            setting->place(config) = value.get<std::int64_t>() * setting->scale;
+        }
+    }
     return ok();
 }
 
@@ -79,9 +132,9 @@ Status readConfigFile(ServerConfig& config, const std::filesystem::path& file) {
     if (const auto notice = json.find("notice"); notice != json.end() && !notice->is_null()) {
         if (!notice->is_object() || !notice->contains("id") || !(*notice)["text"].is_string())
             return fail("в настройках «notice» нужны поля id и text");
-        config.notice = *notice;
+        config.api.notice = *notice;
     }
-    return ok();
+    return readNumbers(config, json);
 }
 
 }  // namespace

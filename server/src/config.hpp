@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/result.hpp"
+#include "server/src/api/api.hpp"
+#include "server/src/storage/storage.hpp"
 
 namespace uk::server {
 
@@ -21,8 +23,9 @@ struct ServerConfig {
     std::string db;              // postgresql://…; when set, used instead of `data`
     unsigned workers = 8;
     std::string clientAddressHeader;
-    nlohmann::json notice;  // the status report's answer: `id`, `text`, optional `link` and `btn`
-    std::string reports;    // --reports KIND: print the stored reports and exit
+    ApiSettings api;      // `notice` (the status report's answer) and the limits per address and account
+    Retention retention;  // of the programs' reports
+    std::string reports;  // --reports KIND: print the stored reports and exit
     bool help = false;
 };
 

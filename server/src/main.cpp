@@ -9,10 +9,12 @@
 #include "server/src/config.hpp"
 #include "server/src/http/http_front.hpp"
 #include "server/src/storage/open_storage.hpp"
+#include "server/src/sweeper.hpp"
 
 namespace {
 
 constexpr std::chrono::seconds kStopGrace{20};
+constexpr std::chrono::minutes kSweepEvery{10};
 
 bool isLoopback(const std::string& address) {
     return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
@@ -57,9 +59,10 @@ int main(int argc, char** argv) {
     }
 
     const auto log = stderrLog();
-    ApiSettings settings;
-    settings.notice = config.notice;
-    Api api(*storage.value(), settings);
+    Api api(*storage.value(), config.api);
+    Sweeper sweeper(*storage.value(), config.retention, kSweepEvery, systemNowMs, [&log](const uk::Status& swept) {
+        if (swept) log(Level::Warn, "не удалось убрать старые отчёты: " + swept->text);
+    });
     FrontOptions options;
     options.address = config.address;
     options.port = config.port;
@@ -74,8 +77,8 @@ int main(int argc, char** argv) {
         log(Level::Warn, "открытый HTTP не на петлевом адресе: ставьте перед сервером прокси с TLS");
     if (config.clientAddressHeader.empty())
         log(Level::Info,
-            "адрес клиента берётся из соединения: за прокси укажите --client-address-header, иначе ограничение "
-            "попыток подключения будет общим для всех");
+            "адрес клиента берётся из соединения: за прокси укажите --client-address-header, иначе ограничения "
+            "по адресам будут общими для всех");
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -306,8 +306,8 @@ TEST(Inbox, AnItemIsClaimedByOneDeviceAtATimeAndRemovedAfterApplying) {
     const auto account = hashOf(key);
     const InboxItem fromLink{"m1", "L1", "", "answer", sealedBlob(200), sealedBlob(24), sealedBlob(32)};
     const InboxItem fromBot{"m2", "", "tg:42", "chat", sealedBlob(50), sealedBlob(24), sealedBlob(32)};
-    ASSERT_TRUE(server.storage().addInboxItem(account, fromLink, server.now()).value());
-    ASSERT_TRUE(server.storage().addInboxItem(account, fromBot, server.now()).value());
+    ASSERT_EQ(server.storage().addInboxItem(account, fromLink, server.now(), 1 << 20).value(), InboxAdd::Added);
+    ASSERT_EQ(server.storage().addInboxItem(account, fromBot, server.now(), 1 << 20).value(), InboxAdd::Added);
 
     EXPECT_EQ(phone.send("GET", "/v1/inbox", "", newCredential()).json(), json({{"items", json::array()}}))
         << "another account sees nothing";
@@ -546,13 +546,16 @@ public:
     Status ping() override { return down(); }
     Result<AccountState> accountState(const AccountId&) override { return down(); }
     Result<JournalRead> readJournal(const AccountId&, std::optional<std::int64_t>) override { return down(); }
-    Result<PutResult> putJournal(const AccountId&, std::int64_t, const std::string&, std::int64_t) override {
+    Result<PutResult> putJournal(const AccountId&, std::int64_t, const std::string&, std::int64_t,
+                                 std::int64_t) override {
         return down();
     }
     Status deleteAccount(const AccountId&, std::int64_t) override { return down(); }
     Result<bool> putProfile(const AccountId&, const Profile&, std::int64_t) override { return down(); }
     Result<std::optional<Profile>> profile(const AccountId&) override { return down(); }
-    Result<bool> addInboxItem(const AccountId&, const InboxItem&, std::int64_t) override { return down(); }
+    Result<InboxAdd> addInboxItem(const AccountId&, const InboxItem&, std::int64_t, std::int64_t) override {
+        return down();
+    }
     Result<std::vector<InboxItem>> listInbox(const AccountId&, std::size_t) override { return down(); }
     Result<ClaimOutcome> claimInboxItem(const AccountId&, const std::string&, const std::string&, std::int64_t,
                                         std::int64_t) override {
@@ -564,6 +567,10 @@ public:
         return down();
     }
     Result<std::vector<std::string>> reports(const std::string&, std::size_t) override { return down(); }
+    Result<bool> countHit(const std::string&, const std::string&, std::int64_t, std::int64_t, std::int64_t) override {
+        return down();
+    }
+    Status sweep(std::int64_t, const Retention&) override { return down(); }
 };
 
 TEST(Storage, AnUnreachableStoreGivesATemporaryErrorNamingNoInternals) {

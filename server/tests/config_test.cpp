@@ -72,7 +72,7 @@ TEST(Config, FileThenCommandLineThenEnvironment) {
     EXPECT_EQ(fromFile.value().data, "/from/file");
     EXPECT_EQ(fromFile.value().workers, 4u);
     EXPECT_EQ(fromFile.value().clientAddressHeader, "X-Real-IP");
-    EXPECT_EQ(fromFile.value().notice["text"], "Обновитесь");
+    EXPECT_EQ(fromFile.value().api.notice["text"], "Обновитесь");
 
     const auto overridden = parseConfig({"--listen", "127.0.0.1:9200", "--config", file.string()}, std::nullopt);
     ASSERT_TRUE(overridden);
@@ -91,6 +91,45 @@ TEST(Config, FileThenCommandLineThenEnvironment) {
     EXPECT_FALSE(parseConfig({"--config", file.string()}, std::nullopt));
     std::ofstream(file) << "not json";
     EXPECT_FALSE(parseConfig({"--config", file.string()}, std::nullopt));
+}
+
+TEST(Config, LimitsAndRetentionFromTheFile) {
+    TempFolder folder;
+    const auto file = folder.path() / "server.json";
+    std::ofstream(file) << R"({"data": "d",
+        "limits": {"accountsPerAddressPerHour": 5, "helloPerAddressPerHour": 7, "errorsPerAddressPerHour": 8,
+                   "feedbackPerAddressPerHour": 2, "accountStorageMiB": 64},
+        "retention": {"reportDays": 30, "reportRows": 5000}})";
+    const auto parsed = parseConfig({"--config", file.string()}, std::nullopt);
+    ASSERT_TRUE(parsed) << parsed.error().text;
+    const auto& api = parsed.value().api;
+    EXPECT_EQ(api.accountsPerAddressPerHour, 5);
+    EXPECT_EQ(api.helloPerAddressPerHour, 7);
+    EXPECT_EQ(api.errorsPerAddressPerHour, 8);
+    EXPECT_EQ(api.feedbackPerAddressPerHour, 2);
+    EXPECT_EQ(api.accountBytes, std::int64_t{64} << 20);
+    EXPECT_EQ(parsed.value().retention.days, 30);
+    EXPECT_EQ(parsed.value().retention.rows, 5000);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } mistakes[] = {
+        {R"({"limits": {"accountStorageMiB": 47}})",
+         "в настройках «limits.accountStorageMiB»: нужно целое число от 48 до "},
+        {R"({"limits": {"helloPerAddressPerHour": 0}})",
+         "в настройках «limits.helloPerAddressPerHour»: нужно целое число от 1 до "},
+        {R"({"limits": {"helloPerAddressPerHour": "60"}})", "в настройках «limits.helloPerAddressPerHour»: нужно"},
+        {R"({"retention": {"reportDays": 18446744073709551615}})", "в настройках «retention.reportDays»: нужно"},
+        {R"({"limits": {"helloPerHour": 60}})", "в настройках неизвестное поле «limits.helloPerHour»"},
+        {R"({"retention": 30})", "в настройках «retention» должно быть объектом"},
+    };
+    for (const auto& mistake : mistakes) {
+        std::ofstream(file) << mistake.text;
+        const auto refused = parseConfig({"--config", file.string(), "--data", "d"}, std::nullopt);
+        ASSERT_FALSE(refused) << mistake.text;
+        EXPECT_EQ(refused.error().text.substr(0, std::string(mistake.error).size()), mistake.error);
+    }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "common/hash.hpp"
+#include "server/src/storage/sqlite_storage.hpp"
 #include "server/tests/support/backends.hpp"
 #include "server/tests/support/fakes.hpp"
 
@@ -14,6 +16,7 @@ namespace uk::server::test {
 namespace {
 
 constexpr std::int64_t kNow = 1'700'000'000'000;
+constexpr std::int64_t kRoomy = std::int64_t{1} << 30;  // an account cap nothing here reaches
 
 template <class T>
 T must(Result<T> result) {
@@ -61,7 +64,7 @@ TEST_P(StorageTest, JournalIsWrittenOnlyOverTheCurrentRevision) {
         {7, first, PutOutcome::Stale, 2},    // a base from the future
     };
     for (const auto& step : steps) {
-        const auto put = must(db.putJournal(account, step.baseRev, step.data, kNow));
+        const auto put = must(db.putJournal(account, step.baseRev, step.data, kNow, kRoomy));
         EXPECT_EQ(put.outcome, step.outcome) << "baseRev " << step.baseRev;
         EXPECT_EQ(put.rev, step.rev) << "baseRev " << step.baseRev;
     }
@@ -77,7 +80,7 @@ TEST_P(StorageTest, JournalIsWrittenOnlyOverTheCurrentRevision) {
 
     const auto other = newAccount();
     EXPECT_EQ(must(db.readJournal(other, std::nullopt)).rev, 0) << "accounts are apart";
-    EXPECT_EQ(must(db.putJournal(other, 0, first, kNow)).rev, 1);
+    EXPECT_EQ(must(db.putJournal(other, 0, first, kNow, kRoomy)).rev, 1);
 }
 
 TEST_P(StorageTest, RacingWritersOfOneRevisionHaveExactlyOneWinner) {
@@ -94,7 +97,7 @@ TEST_P(StorageTest, RacingWritersOfOneRevisionHaveExactlyOneWinner) {
         writers.emplace_back([&, w] {
             for (int round = 0; round < kRounds; ++round) {
                 sync.arrive_and_wait();  // everyone writes over revision `round` at once
-                const auto put = must(db.putJournal(account, round, data[w], kNow));
+                const auto put = must(db.putJournal(account, round, data[w], kNow, kRoomy));
                 outcomes[round][w] = put.outcome;
                 revs[round][w] = put.rev;
                 sync.arrive_and_wait();
@@ -121,11 +124,11 @@ TEST_P(StorageTest, RacingWritersOfOneRevisionHaveExactlyOneWinner) {
 
 TEST_P(StorageTest, RemovalDeletesEverythingAndLeavesATombstone) {
     const auto account = newAccount();
-    must(db.putJournal(account, 0, sealedBlob(100), kNow));
+    must(db.putJournal(account, 0, sealedBlob(100), kNow, kRoomy));
     EXPECT_TRUE(must(db.putProfile(account, Profile{sealedBlob(32), "Анна Петровна"}, kNow)));
-    EXPECT_TRUE(must(db.addInboxItem(account, itemOf("a1"), kNow)));
+    EXPECT_EQ(must(db.addInboxItem(account, itemOf("a1"), kNow, kRoomy)), InboxAdd::Added);
     const auto bystander = newAccount();
-    must(db.putJournal(bystander, 0, sealedBlob(100), kNow));
+    must(db.putJournal(bystander, 0, sealedBlob(100), kNow, kRoomy));
 
     must(db.deleteAccount(account, kNow));
 
@@ -137,10 +140,10 @@ TEST_P(StorageTest, RemovalDeletesEverythingAndLeavesATombstone) {
     EXPECT_TRUE(must(db.listInbox(account, 1 << 20)).empty());
     EXPECT_EQ(must(db.claimInboxItem(account, "a1", "dev", kNow, 1000)), ClaimOutcome::Gone);
     // Nothing brings the account back: not a write from a device that still has the key.
-    EXPECT_EQ(must(db.putJournal(account, 0, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
-    EXPECT_EQ(must(db.putJournal(account, 1, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
+    EXPECT_EQ(must(db.putJournal(account, 0, sealedBlob(100), kNow, kRoomy)).outcome, PutOutcome::Deleted);
+    EXPECT_EQ(must(db.putJournal(account, 1, sealedBlob(100), kNow, kRoomy)).outcome, PutOutcome::Deleted);
     EXPECT_FALSE(must(db.putProfile(account, Profile{sealedBlob(32), ""}, kNow)));
-    EXPECT_FALSE(must(db.addInboxItem(account, itemOf("a2"), kNow)));
+    EXPECT_EQ(must(db.addInboxItem(account, itemOf("a2"), kNow, kRoomy)), InboxAdd::NoAccount);
     must(db.deleteAccount(account, kNow));  // repeating is fine
     EXPECT_EQ(must(db.accountState(account)), AccountState::Deleted);
 
@@ -148,7 +151,7 @@ TEST_P(StorageTest, RemovalDeletesEverythingAndLeavesATombstone) {
 
     const auto neverSeen = newAccount();
     must(db.deleteAccount(neverSeen, kNow));
-    EXPECT_EQ(must(db.putJournal(neverSeen, 0, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
+    EXPECT_EQ(must(db.putJournal(neverSeen, 0, sealedBlob(100), kNow, kRoomy)).outcome, PutOutcome::Deleted);
 }
 
 TEST_P(StorageTest, ProfileIsKeptAndReplaced) {
@@ -168,9 +171,11 @@ TEST_P(StorageTest, ProfileIsKeptAndReplaced) {
 TEST_P(StorageTest, InboxClaimHoldsAnItemForOneDeviceUntilTheLeaseEnds) {
     constexpr std::int64_t kLease = 60'000;
     const auto account = newAccount();
-    EXPECT_FALSE(must(db.addInboxItem(account, itemOf("x"), kNow))) << "no inbox without an account";
-    must(db.putJournal(account, 0, sealedBlob(100), kNow));
-    for (const char* id : {"i1", "i2", "i3"}) EXPECT_TRUE(must(db.addInboxItem(account, itemOf(id), kNow)));
+    EXPECT_EQ(must(db.addInboxItem(account, itemOf("x"), kNow, kRoomy)), InboxAdd::NoAccount)
+        << "no inbox without an account";
+    must(db.putJournal(account, 0, sealedBlob(100), kNow, kRoomy));
+    for (const char* id : {"i1", "i2", "i3"})
+        EXPECT_EQ(must(db.addInboxItem(account, itemOf(id), kNow, kRoomy)), InboxAdd::Added);
 
     const auto listed = must(db.listInbox(account, 1 << 20));
     ASSERT_EQ(listed.size(), 3u);
@@ -214,8 +219,8 @@ TEST_P(StorageTest, InboxClaimHoldsAnItemForOneDeviceUntilTheLeaseEnds) {
 
 TEST_P(StorageTest, InboxListingKeepsToItsBudget) {
     const auto account = newAccount();
-    must(db.putJournal(account, 0, sealedBlob(100), kNow));
-    for (const char* id : {"b1", "b2", "b3"}) must(db.addInboxItem(account, itemOf(id, 3000), kNow));
+    must(db.putJournal(account, 0, sealedBlob(100), kNow, kRoomy));
+    for (const char* id : {"b1", "b2", "b3"}) must(db.addInboxItem(account, itemOf(id, 3000), kNow, kRoomy));
     const auto size = must(db.listInbox(account, 1 << 20))[0].data.size();
 
     const struct {
@@ -252,17 +257,142 @@ TEST_P(StorageTest, ReportsAreKeptNewestFirst) {
     EXPECT_EQ(must(db.reports("feedback", 10)).size(), 1u);
 }
 
+TEST_P(StorageTest, AnAccountKeepsNoMoreThanItsCap) {
+    const auto account = newAccount();
+    const auto journal = sealedBlob(3000), item = sealedBlob(1500);  // 4000 and 2000 characters
+    const std::int64_t cap = 10'000;
+    ASSERT_EQ(must(db.putJournal(account, 0, journal, kNow, cap)).rev, 1);
+    const auto add = [&](const char* id) {
+        return must(db.addInboxItem(account, InboxItem{id, "l", "", "answer", item, sealedBlob(24), sealedBlob(32)},
+                                    kNow, cap));
+    };
+    EXPECT_EQ(add("a"), InboxAdd::Added);
+    EXPECT_EQ(add("b"), InboxAdd::Added);
+    EXPECT_EQ(add("c"), InboxAdd::Added) << "10,000 of 10,000";
+    EXPECT_EQ(add("d"), InboxAdd::Full);
+    EXPECT_EQ(must(db.listInbox(account, 1 << 20)).size(), 3u) << "nothing of the refused item was kept";
+
+    // The journal may grow only by what the inbox leaves free: 6,000 of it is taken.
+    const auto tooLarge = must(db.putJournal(account, 1, sealedBlob(3003), kNow, cap));
+    EXPECT_EQ(tooLarge.outcome, PutOutcome::Full);
+    EXPECT_EQ(tooLarge.rev, 1);
+    EXPECT_EQ(must(db.readJournal(account, std::nullopt)).data, journal) << "the refused journal was not stored";
+    EXPECT_TRUE(must(db.deleteInboxItem(account, "a")));
+    const auto fits = must(db.putJournal(account, 1, sealedBlob(4500), kNow, cap));
+    EXPECT_EQ(fits.outcome, PutOutcome::Stored) << "6,000 + 4,000: exactly the cap";
+    EXPECT_EQ(fits.rev, 2) << "a refused write takes no revision";
+    EXPECT_EQ(add("e"), InboxAdd::Full);
+
+    EXPECT_EQ(must(db.putJournal(newAccount(), 0, sealedBlob(7501), kNow, cap)).outcome, PutOutcome::Full)
+        << "a first journal over the cap";
+}
+
+TEST_P(StorageTest, RequestsAreCountedPerKindAddressAndWindow) {
+    constexpr std::int64_t kWindow = 60'000;
+    const std::int64_t start = kNow - kNow % kWindow;  // the beginning of a window
+    struct Hit {
+        const char* kind;
+        const char* address;
+        std::int64_t at;
+        bool allowed;
+    };
+    const Hit hits[] = {
+        {"hello", "a", start, true},
+        {"hello", "a", start + 10, true},
+        {"hello", "a", start + kWindow - 1, false},  // the third in the window, over the limit of 2
+        {"hello", "b", start + 20, true},            // another address
+        {"errors", "a", start + 30, true},           // another kind
+        {"hello", "a", start + kWindow, true},       // the next window
+        {"hello", "a", start + kWindow + 1, true},
+        {"hello", "a", start + kWindow + 2, false},
+    };
+    for (const auto& hit : hits)
+        EXPECT_EQ(must(db.countHit(hit.kind, hit.address, hit.at, kWindow, 2)), hit.allowed)
+            << hit.kind << " " << hit.address << " at +" << hit.at - start;
+}
+
+TEST_P(StorageTest, ASweepKeepsReportsWithinTheirRetentionAndDropsFinishedCounts) {
+    constexpr std::int64_t kDay = 24 * 60 * 60 * 1000;
+    for (int i = 0; i < 6; ++i) {
+        // One a day, the oldest five days ago.
+        const std::int64_t at = kNow - (5 - i) * kDay;
+        must(db.addReport("errors", "d" + std::to_string(i), R"({"n":)" + std::to_string(i) + "}", at));
+        must(db.recordHello(Hello{"d" + std::to_string(i), "windows", "1.0", i, false}, at));
+    }
+    must(db.addReport("feedback", "d9", R"({"n":9})", kNow - 4 * kDay));
+    must(db.countHit("hello", "a", kNow - 2 * 60'000, 60'000, 10));
+    must(db.countHit("hello", "b", kNow, 60'000, 10));
+
+    must(db.sweep(kNow, Retention{3, 2}));
+
+    const auto devicesOf = [&](const std::string& kind) {
+        std::vector<std::string> names;
+        for (const auto& line : must(db.reports(kind, 100))) names.push_back(nlohmann::json::parse(line)["device"]);
+        return names;
+    };
+    EXPECT_EQ(devicesOf("errors"), (std::vector<std::string>{"d5", "d4"})) << "the newest two of the last three days";
+    EXPECT_EQ(devicesOf("devices"), (std::vector<std::string>{"d5", "d4"}));
+    EXPECT_TRUE(devicesOf("feedback").empty()) << "four days old";
+    EXPECT_EQ(rawQuery(store, "SELECT address FROM hits"), (std::vector<std::vector<std::string>>{{"b"}}))
+        << "only the window still running is kept";
+
+    must(db.sweep(kNow, Retention{3, 2}));
+    EXPECT_EQ(devicesOf("errors").size(), 2u) << "sweeping again removes nothing more";
+}
+
 TEST_P(StorageTest, ALargeJournalSurvivesReopening) {
     const auto account = newAccount();
     const auto journal = sealedBlob(8 << 20);
-    EXPECT_EQ(must(db.putJournal(account, 0, journal, kNow)).rev, 1);
+    EXPECT_EQ(must(db.putJournal(account, 0, journal, kNow, kRoomy)).rev, 1);
     store.storage.reset();
 
     auto again = reopen(store);
     const auto read = must(again->readJournal(account, std::nullopt));
     EXPECT_EQ(read.rev, 1);
     EXPECT_TRUE(read.data == journal);
-    EXPECT_EQ(must(again->putJournal(account, 1, journal, kNow)).rev, 2);
+    EXPECT_EQ(must(again->putJournal(account, 1, journal, kNow, kRoomy)).rev, 2);
+}
+
+TEST(SqliteStore, AStoreOfTheFirstVersionIsUpgradedWithTheSizesOfWhatItHolds) {
+    TempFolder folder;
+    const auto place = folder.path() / "store";
+    std::filesystem::create_directories(place);
+    const auto account = newAccount();
+    const auto journal = sealedBlob(3000), item = sealedBlob(1500);  // 4000 and 2000 characters
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((place / "urokodel.sqlite").c_str(), &raw), SQLITE_OK);
+        const std::string v1 =
+            "CREATE TABLE accounts (id TEXT PRIMARY KEY, rev INTEGER NOT NULL DEFAULT 0, box_pub TEXT NOT NULL "
+            "DEFAULT '', teacher TEXT NOT NULL DEFAULT '', created_at INTEGER NOT NULL, deleted_at INTEGER);"
+            "CREATE TABLE journals (account TEXT PRIMARY KEY, data TEXT NOT NULL);"
+            "CREATE TABLE inbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, account TEXT NOT "
+            "NULL, link TEXT NOT NULL, ref TEXT NOT NULL, kind TEXT NOT NULL, data TEXT NOT NULL, nonce TEXT NOT "
+            "NULL, epk TEXT NOT NULL, created_at INTEGER NOT NULL, claimed_by TEXT NOT NULL DEFAULT '', claim_until "
+            "INTEGER NOT NULL DEFAULT 0);"
+            "PRAGMA user_version = 1;"
+            "INSERT INTO accounts(id, rev, created_at) VALUES('" + account + "', 1, 0);"
+            "INSERT INTO journals VALUES('" + account + "', '" + journal + "');"
+            "INSERT INTO inbox(id, account, link, ref, kind, data, nonce, epk, created_at) VALUES('i0', '" +
+            account + "', 'l', '', 'answer', '" + item + "', '', '', 0);";
+        ASSERT_EQ(sqlite3_exec(raw, v1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    auto opened = openSqliteStorage(place, 2);
+    ASSERT_TRUE(opened) << opened.error().text;
+    auto upgraded = std::move(opened).value();
+    auto& db = *upgraded;
+    const std::int64_t cap = 10'000;
+    const auto add = [&](const char* id) {
+        return must(db.addInboxItem(account, InboxItem{id, "l", "", "answer", item, "", ""}, kNow, cap));
+    };
+    EXPECT_EQ(add("i1"), InboxAdd::Added);
+    EXPECT_EQ(add("i2"), InboxAdd::Added);
+    EXPECT_EQ(add("i3"), InboxAdd::Full) << "the journal and the first item were counted";
+    EXPECT_EQ(must(db.readJournal(account, std::nullopt)).data, journal);
+    EXPECT_EQ(rawQuery(TestStore{Backend::Sqlite, place.string(), nullptr}, "PRAGMA user_version")[0][0], "2");
+    upgraded.reset();
+    EXPECT_TRUE(openSqliteStorage(place, 2)) << "opening an upgraded store again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

@@ -17,18 +17,21 @@ enum class Access {
 };
 
 constexpr std::size_t kSmallBody = 1024;
+constexpr std::int64_t kHourMs = 60 * 60 * 1000;
 
 }  // namespace
 
-struct RouteTable {
-    struct Route {
-        std::string_view method;
-        std::string_view path;  // "{}" stands for one item identifier
-        std::size_t bodyCap;
-        Access access;
-        ApiResponse (Api::*run)(Api::Call&);
-    };
+struct Route {
+    std::string_view method;
+    std::string_view path;  // "{}" stands for one item identifier
+    std::size_t bodyCap;
+    Access access;
+    ApiResponse (Api::*run)(Api::Call&);
+    // Requests per client address and hour, when limited.
+    std::int64_t ApiSettings::*perHour = nullptr;
+};
 
+struct RouteTable {
     static constexpr std::array<Route, 13> kRoutes{{
         {"GET", "/healthz", kSmallBody, Access::Open, &Api::healthz},
         {"GET", "/v1/sync", kSmallBody, Access::Credential, &Api::getSync},
@@ -40,9 +43,10 @@ struct RouteTable {
         {"GET", "/v1/inbox", kSmallBody, Access::Live, &Api::getInbox},
         {"POST", "/v1/inbox/{}/claim", kSmallBody, Access::Live, &Api::claimInbox},
         {"DELETE", "/v1/inbox/{}", kSmallBody, Access::Live, &Api::deleteInbox},
-        {"POST", "/v1/hello", 4 * 1024, Access::Open, &Api::postHello},
-        {"POST", "/v1/errors", 256 * 1024, Access::Open, &Api::postErrors},
-        {"POST", "/v1/feedback", 1024 * 1024, Access::Open, &Api::postFeedback},
+        {"POST", "/v1/hello", 4 * 1024, Access::Open, &Api::postHello, &ApiSettings::helloPerAddressPerHour},
+        {"POST", "/v1/errors", 256 * 1024, Access::Open, &Api::postErrors, &ApiSettings::errorsPerAddressPerHour},
+        {"POST", "/v1/feedback", 1024 * 1024, Access::Open, &Api::postFeedback,
+         &ApiSettings::feedbackPerAddressPerHour},
     }};
 
     static bool isId(std::string_view segment) {
@@ -121,6 +125,10 @@ ApiResponse Api::handle(const ApiRequest& request) {
         bool pathKnown = false;
         const auto* route = RouteTable::find(request.method, request.path, call.id, pathKnown);
         if (!route) throw pathKnown ? fails::badMethod() : fails::notFound();
+        if (route->perHour &&
+            !need(storage_.countHit(std::string(route->path), request.client, call.now, kHourMs,
+                                    settings_.*(route->perHour))))
+            throw fails::tooManyThisHour();
         if (route->access != Access::Open) {
             if (request.authorization.empty()) throw fails::noCredential();
             const auto credential = credentialFrom(request.authorization);
@@ -135,6 +143,16 @@ ApiResponse Api::handle(const ApiRequest& request) {
     } catch (const std::exception& e) {
         return errorAnswer(fails::internal(e.what()));
     }
+}
+
+// Called by a call that may create the account, once its request passed every check. An account
+// is never removed (a removal leaves its tombstone), so one seen here is there for the write.
+void Api::admitNewAccount(Call& call) {
+    if (need(storage_.accountState(call.account)) != AccountState::Missing) return;
+    if (!need(storage_.countHit("account", call.request.client, call.now, kHourMs,
+                                settings_.accountsPerAddressPerHour)))
+        throw ApiFailure{429, "too_many_accounts",
+                         "с этого адреса за час включено слишком много облаков — повторите через час", ""};
 }
 
 ApiResponse Api::healthz(Call&) {

@@ -36,6 +36,14 @@ struct ApiSettings {
     std::size_t pairingCapacity = 100000;
     std::size_t pairingTriesPerWindow = 30;  // per client address
     std::int64_t pairingWindowMs = 10 * 60 * 1000;
+    // Per client address and hour, counted in the store: new accounts (a first write, or the
+    // removal of one never seen), and the reports that need no account.
+    std::int64_t accountsPerAddressPerHour = 20;
+    std::int64_t helloPerAddressPerHour = 60;
+    std::int64_t errorsPerAddressPerHour = 60;
+    std::int64_t feedbackPerAddressPerHour = 10;
+    // What one account may keep: its journal and its inbox together.
+    std::int64_t accountBytes = std::int64_t{128} << 20;
 };
 
 // The largest sealed journal accepted. Its answer (with the field names around it) must stay
@@ -67,6 +75,8 @@ private:
     ApiResponse postErrors(Call& call);
     ApiResponse postFeedback(Call& call);
     ApiResponse healthz(Call& call);
+    // A missing account is about to be made: 429 past the client address's hourly count.
+    void admitNewAccount(Call& call);
 
     friend struct RouteTable;
 

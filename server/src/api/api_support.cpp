@@ -23,6 +23,15 @@ ApiFailure badField(std::string_view name) {
 ApiFailure notFound() { return {404, "not_found", "нет такого адреса на сервере журнала", ""}; }
 ApiFailure badMethod() { return {405, "bad_method", "этот метод здесь не поддерживается", ""}; }
 ApiFailure tooMany() { return {429, "too_many", "слишком много попыток — подождите несколько минут", ""}; }
+ApiFailure tooManyThisHour() {
+    return {429, "too_many", "слишком много запросов с этого адреса — повторите через час", ""};
+}
+ApiFailure accountFull() {
+    return {413, "account_full",
+            "место для этого журнала на сервере закончилось — разберите входящие ответы учеников или уменьшите "
+            "журнал",
+            ""};
+}
 ApiFailure unavailable(std::string cause) {
     return {503, "unavailable", "сервер журнала временно недоступен — повторите позже", std::move(cause)};
 }

@@ -30,6 +30,8 @@ ApiFailure badField(std::string_view name);
 ApiFailure notFound();
 ApiFailure badMethod();
 ApiFailure tooMany();
+ApiFailure tooManyThisHour();
+ApiFailure accountFull();
 ApiFailure unavailable(std::string cause);
 ApiFailure internal(std::string cause);
 }  // namespace fails

@@ -43,10 +43,14 @@ ApiResponse Api::putSync(Call& call) {
     const auto upload = readJournalUpload(call.request.body);
     if (!isBase64Text(upload.data, kSealedMin))
         throw ApiFailure{400, "not_sealed", "журнал должен приходить на сервер зашифрованным", ""};
-    const auto put = need(storage_.putJournal(call.account, upload.baseRev, upload.data, call.now));
+    admitNewAccount(call);
+    const auto put =
+        need(storage_.putJournal(call.account, upload.baseRev, upload.data, call.now, settings_.accountBytes));
     switch (put.outcome) {
     case PutOutcome::Deleted:
         throw fails::cloudOff();
+    case PutOutcome::Full:
+        throw fails::accountFull();
     case PutOutcome::Stale: {
         auto body = errorBody({409, "stale", "журнал на сервере уже изменён другим устройством", ""});
         body["rev"] = put.rev;
@@ -60,6 +64,7 @@ ApiResponse Api::putSync(Call& call) {
 
 // Repeating the removal succeeds: the device that asked may not have seen the first answer.
 ApiResponse Api::deleteSync(Call& call) {
+    admitNewAccount(call);
     need(storage_.deleteAccount(call.account, call.now));
     return answer(nlohmann::json::object());
 }
@@ -70,6 +75,7 @@ ApiResponse Api::putAccount(Call& call) {
     profile.teacher = call.text("teacher", 1000, false);
     // A Curve25519 public key: 32 bytes.
     if (profile.boxPub.size() != 44 || !isBase64Text(profile.boxPub, 32)) throw fails::badField("boxPub");
+    admitNewAccount(call);
     if (!need(storage_.putProfile(call.account, profile, call.now))) throw fails::cloudOff();
     return answer(nlohmann::json::object());
 }

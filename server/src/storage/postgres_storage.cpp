@@ -61,7 +61,17 @@ CREATE TABLE IF NOT EXISTS reports (
   body text NOT NULL
 );
 CREATE INDEX IF NOT EXISTS reports_by_kind ON reports(kind, seq);
+CREATE INDEX IF NOT EXISTS devices_by_seen ON devices(seen_at);
+CREATE TABLE IF NOT EXISTS hits (
+  kind text NOT NULL,
+  address text NOT NULL,
+  window_end bigint NOT NULL,
+  count bigint NOT NULL,
+  PRIMARY KEY (kind, address, window_end)
+);
 )sql";
+
+constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
 
 std::string textOf(const pqxx::field& field) { return std::string(field.c_str(), field.size()); }
 
@@ -118,7 +128,7 @@ public:
     }
 
     Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
-                                 std::int64_t nowMs) override {
+                                 std::int64_t nowMs, std::int64_t capBytes) override {
         return run([&](pqxx::connection& c) {
             pqxx::work tx(c);
             createAccount(tx, account, nowMs);
@@ -131,6 +141,9 @@ public:
                 if (now[1].as<bool>()) return PutResult{PutOutcome::Deleted, 0};
                 return PutResult{PutOutcome::Stale, now[0].as<std::int64_t>()};
             }
+            // Left uncommitted, the revision does not move.
+            if (static_cast<std::int64_t>(data.size()) + inboxBytes(tx, account) > capBytes)
+                return PutResult{PutOutcome::Full, baseRev};
             tx.exec_params("INSERT INTO journals(account, data) VALUES($1, $2) "
                            "ON CONFLICT(account) DO UPDATE SET data = excluded.data",
                            account, data);
@@ -176,18 +189,25 @@ public:
         });
     }
 
-    Result<bool> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs) override {
+    Result<InboxAdd> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs,
+                                  std::int64_t capBytes) override {
         return run([&](pqxx::connection& c) {
             pqxx::work tx(c);
-            // The share lock keeps a removal of the account from passing this insert.
+            // The lock keeps a removal of the account from passing this insert, and makes writers of
+            // the account count its bytes one after another.
             const auto live = tx.exec_params(
-                "SELECT 1 FROM accounts WHERE id = $1 AND deleted_at IS NULL FOR SHARE", account);
-            if (live.empty()) return false;
+                "SELECT 1 FROM accounts WHERE id = $1 AND deleted_at IS NULL FOR UPDATE", account);
+            if (live.empty()) return InboxAdd::NoAccount;
+            const auto journal =
+                tx.exec_params("SELECT octet_length(data) FROM journals WHERE account = $1", account);
+            const auto journalBytes = journal.empty() ? 0 : journal[0][0].as<std::int64_t>();
+            if (journalBytes + inboxBytes(tx, account) + static_cast<std::int64_t>(item.data.size()) > capBytes)
+                return InboxAdd::Full;
             tx.exec_params("INSERT INTO inbox(id, account, link, ref, kind, data, nonce, epk, created_at) "
                            "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9)",
                            item.id, account, item.link, item.ref, item.kind, item.data, item.nonce, item.epk, nowMs);
             tx.commit();
-            return true;
+            return InboxAdd::Added;
         });
     }
 
@@ -289,7 +309,44 @@ public:
         });
     }
 
+    Result<bool> countHit(const std::string& kind, const std::string& address, std::int64_t nowMs,
+                          std::int64_t windowMs, std::int64_t limit) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            const auto count = tx.exec_params1(
+                "INSERT INTO hits(kind, address, window_end, count) VALUES($1, $2, $3, 1) "
+                "ON CONFLICT(kind, address, window_end) DO UPDATE SET count = hits.count + 1 RETURNING count",
+                kind, address, nowMs - nowMs % windowMs + windowMs);
+            tx.commit();
+            return count[0].as<std::int64_t>() <= limit;
+        });
+    }
+
+    Status sweep(std::int64_t nowMs, const Retention& retention) override {
+        const std::int64_t cutoff = nowMs - retention.days * kDayMs;
+        return statusOf(run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            tx.exec_params("DELETE FROM hits WHERE window_end <= $1", nowMs);
+            tx.exec_params("DELETE FROM reports WHERE at < $1", cutoff);
+            tx.exec_params("DELETE FROM reports WHERE seq IN (SELECT seq FROM (SELECT seq, row_number() OVER "
+                           "(PARTITION BY kind ORDER BY seq DESC) AS n FROM reports) AS numbered WHERE n > $1)",
+                           retention.rows);
+            tx.exec_params("DELETE FROM devices WHERE seen_at < $1", cutoff);
+            tx.exec_params("DELETE FROM devices WHERE device IN "
+                           "(SELECT device FROM devices ORDER BY seen_at DESC OFFSET $1)",
+                           retention.rows);
+            tx.commit();
+            return true;
+        }));
+    }
+
 private:
+    // Read from the stored sizes: PostgreSQL gives a text's length without reading it.
+    static std::int64_t inboxBytes(pqxx::transaction_base& tx, const AccountId& account) {
+        return tx.exec_params1("SELECT coalesce(sum(octet_length(data)), 0) FROM inbox WHERE account = $1", account)[0]
+            .as<std::int64_t>();
+    }
+
     static Result<std::unique_ptr<pqxx::connection>> openConnection(const std::string& url) {
         try {
             return std::make_unique<pqxx::connection>(url);

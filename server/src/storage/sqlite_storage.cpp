@@ -58,8 +58,28 @@ CREATE TABLE IF NOT EXISTS reports (
   body TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS reports_by_kind ON reports(kind, seq);
-PRAGMA user_version = 1;
 )sql";
+
+// Each step brings a store from the version before it (the first one above is version 1) to its
+// own; the store's version is kept in user_version.
+constexpr const char* kUpgrades[] = {
+    // 2: sizes kept beside the sealed texts, so the account's total is read without reading them;
+    // request counts per address; devices swept by age.
+    R"sql(
+ALTER TABLE journals ADD COLUMN size INTEGER NOT NULL DEFAULT 0;
+UPDATE journals SET size = length(CAST(data AS BLOB));
+ALTER TABLE inbox ADD COLUMN size INTEGER NOT NULL DEFAULT 0;
+UPDATE inbox SET size = length(CAST(data AS BLOB));
+CREATE TABLE hits (
+  kind TEXT NOT NULL,
+  address TEXT NOT NULL,
+  window_end INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (kind, address, window_end)
+);
+CREATE INDEX devices_by_seen ON devices(seen_at);
+)sql",
+};
 
 class SqliteStorage final : public Storage {
 public:
@@ -94,7 +114,7 @@ public:
     }
 
     Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
-                                 std::int64_t nowMs) override {
+                                 std::int64_t nowMs, std::int64_t capBytes) override {
         return write([&](SqliteDb& db) {
             createAccount(db, account, nowMs);
             auto state = db.prepare("SELECT rev, deleted_at IS NOT NULL FROM accounts WHERE id = ?1");
@@ -102,11 +122,14 @@ public:
             const std::int64_t rev = state.integer(0);
             if (state.integer(1) != 0) return PutResult{PutOutcome::Deleted, 0};
             if (rev != baseRev) return PutResult{PutOutcome::Stale, rev};
+            if (static_cast<std::int64_t>(data.size()) + inboxBytes(db, account) > capBytes)
+                return PutResult{PutOutcome::Full, rev};
             db.prepare("UPDATE accounts SET rev = rev + 1 WHERE id = ?1").bind(1, account).run();
-            db.prepare("INSERT INTO journals(account, data) VALUES(?1, ?2) "
-                       "ON CONFLICT(account) DO UPDATE SET data = excluded.data")
+            db.prepare("INSERT INTO journals(account, data, size) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT(account) DO UPDATE SET data = excluded.data, size = excluded.size")
                 .bind(1, account)
                 .bind(2, data)
+                .bind(3, static_cast<std::int64_t>(data.size()))
                 .run();
             return PutResult{PutOutcome::Stored, rev + 1};
         });
@@ -145,11 +168,17 @@ public:
         });
     }
 
-    Result<bool> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs) override {
+    Result<InboxAdd> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs,
+                                  std::int64_t capBytes) override {
         return write([&](SqliteDb& db) {
-            if (stateOf(db, account) != AccountState::Live) return false;
-            db.prepare("INSERT INTO inbox(id, account, link, ref, kind, data, nonce, epk, created_at) "
-                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+            if (stateOf(db, account) != AccountState::Live) return InboxAdd::NoAccount;
+            auto journal = db.prepare("SELECT size FROM journals WHERE account = ?1");
+            journal.bind(1, account);
+            const std::int64_t journalBytes = journal.step() ? journal.integer(0) : 0;
+            if (journalBytes + inboxBytes(db, account) + static_cast<std::int64_t>(item.data.size()) > capBytes)
+                return InboxAdd::Full;
+            db.prepare("INSERT INTO inbox(id, account, link, ref, kind, data, nonce, epk, created_at, size) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
                 .bind(1, item.id)
                 .bind(2, account)
                 .bind(3, item.link)
@@ -159,8 +188,9 @@ public:
                 .bind(7, item.nonce)
                 .bind(8, item.epk)
                 .bind(9, nowMs)
+                .bind(10, static_cast<std::int64_t>(item.data.size()))
                 .run();
-            return true;
+            return InboxAdd::Added;
         });
     }
 
@@ -253,7 +283,44 @@ public:
         });
     }
 
+    Result<bool> countHit(const std::string& kind, const std::string& address, std::int64_t nowMs,
+                          std::int64_t windowMs, std::int64_t limit) override {
+        return write([&](SqliteDb& db) {
+            auto q = db.prepare(
+                "INSERT INTO hits(kind, address, window_end, count) VALUES(?1, ?2, ?3, 1) "
+                "ON CONFLICT(kind, address, window_end) DO UPDATE SET count = count + 1 RETURNING count");
+            q.bind(1, kind).bind(2, address).bind(3, nowMs - nowMs % windowMs + windowMs).step();
+            return q.integer(0) <= limit;
+        });
+    }
+
+    Status sweep(std::int64_t nowMs, const Retention& retention) override {
+        const std::int64_t cutoff = nowMs - retention.days * kDayMs;
+        return statusOf(write([&](SqliteDb& db) {
+            db.prepare("DELETE FROM hits WHERE window_end <= ?1").bind(1, nowMs).run();
+            db.prepare("DELETE FROM reports WHERE at < ?1").bind(1, cutoff).run();
+            db.prepare("DELETE FROM reports WHERE seq IN (SELECT seq FROM (SELECT seq, row_number() OVER "
+                       "(PARTITION BY kind ORDER BY seq DESC) AS n FROM reports) WHERE n > ?1)")
+                .bind(1, retention.rows)
+                .run();
+            db.prepare("DELETE FROM devices WHERE seen_at < ?1").bind(1, cutoff).run();
+            db.prepare("DELETE FROM devices WHERE device IN "
+                       "(SELECT device FROM devices ORDER BY seen_at DESC LIMIT -1 OFFSET ?1)")
+                .bind(1, retention.rows)
+                .run();
+            return true;
+        }));
+    }
+
 private:
+    static constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
+
+    static std::int64_t inboxBytes(SqliteDb& db, const AccountId& account) {
+        auto q = db.prepare("SELECT coalesce(sum(size), 0) FROM inbox WHERE account = ?1");
+        q.bind(1, account).step();
+        return q.integer(0);
+    }
+
     static Result<std::unique_ptr<SqliteDb>> openConnection(const std::filesystem::path& file) {
         try {
             return SqliteDb::Open(file);
@@ -315,7 +382,14 @@ Result<std::unique_ptr<Storage>> openSqliteStorage(const std::filesystem::path& 
     const auto file = folder / "urokodel.sqlite";
     try {
         auto db = SqliteDb::Open(file);
+        SqliteWrite txn(*db);
         db->exec(kSchema);
+        std::int64_t version = 1;
+        if (auto stored = db->prepare("PRAGMA user_version"); stored.step())
+            version = std::max(stored.integer(0), version);
+        for (; version <= static_cast<std::int64_t>(std::size(kUpgrades)); ++version) db->exec(kUpgrades[version - 1]);
+        db->exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+        txn.commit();
     } catch (const DbError& e) {
         return fail(std::string("не удалось открыть хранилище ") + file.string() + ": " + e.what());
     }

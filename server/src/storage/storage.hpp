@@ -21,7 +21,8 @@ struct JournalRead {
     std::optional<std::string> data;  // left out when empty or when the caller already has `rev`
 };
 
-enum class PutOutcome { Stored, Stale, Deleted };
+// Full: the journal with the account's inbox would pass the account's cap.
+enum class PutOutcome { Stored, Stale, Deleted, Full };
 struct PutResult {
     PutOutcome outcome = PutOutcome::Stored;
     std::int64_t rev = 0;  // Stored: the new revision; Stale: the current one
@@ -43,6 +44,8 @@ struct InboxItem {
     std::string epk;
 };
 
+enum class InboxAdd { Added, NoAccount, Full };
+
 enum class ClaimOutcome { Claimed, Taken, Gone };
 
 struct Hello {
@@ -51,6 +54,13 @@ struct Hello {
     std::string version;
     std::int64_t students = 0;
     bool cloud = false;
+};
+
+// How long the programs' reports are kept: each kind (status lines of devices, error reports,
+// messages) at most `days` and at most its newest `rows`.
+struct Retention {
+    std::int64_t days = 90;
+    std::int64_t rows = 100000;
 };
 
 template <class T>
@@ -71,8 +81,9 @@ public:
     virtual Result<JournalRead> readJournal(const AccountId& account, std::optional<std::int64_t> knownRev) = 0;
     // Compare-and-swap: stores only when `baseRev` is the current revision (0 for none) and gives
     // the next one. Creates the account on its first write. A revision is never given twice.
+    // `capBytes`: what the account may keep in all, its journal and its inbox.
     virtual Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
-                                         std::int64_t nowMs) = 0;
+                                         std::int64_t nowMs, std::int64_t capBytes) = 0;
     // Removes the journal, the profile and the inbox and leaves a tombstone; repeating it is fine.
     virtual Status deleteAccount(const AccountId& account, std::int64_t nowMs) = 0;
 
@@ -80,8 +91,10 @@ public:
     virtual Result<bool> putProfile(const AccountId& account, const Profile& profile, std::int64_t nowMs) = 0;
     virtual Result<std::optional<Profile>> profile(const AccountId& account) = 0;
 
-    // False unless the account exists and is not deleted.
-    virtual Result<bool> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs) = 0;
+    // NoAccount unless the account exists and is not deleted; Full when the item would take the
+    // account past `capBytes` (see putJournal).
+    virtual Result<InboxAdd> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs,
+                                          std::int64_t capBytes) = 0;
     // Items in the order they arrived, as many as fit in `budgetBytes` of sealed text (at least one).
     virtual Result<std::vector<InboxItem>> listInbox(const AccountId& account, std::size_t budgetBytes) = 0;
     // A claim holds the item for one device until `nowMs + leaseMs`; the same device may claim
@@ -99,6 +112,15 @@ public:
     // The newest first, each as one JSON object text: kind "devices" (the last hello of every
     // device) or a report kind ("errors", "feedback").
     virtual Result<std::vector<std::string>> reports(const std::string& kind, std::size_t limit) = 0;
+
+    // Counts one request of `kind` from `address` in the window of `windowMs` (counted from the
+    // epoch) that holds `nowMs`; false once the window's count passes `limit`. The count lives in
+    // the store, so every process over it counts together.
+    virtual Result<bool> countHit(const std::string& kind, const std::string& address, std::int64_t nowMs,
+                                  std::int64_t windowMs, std::int64_t limit) = 0;
+
+    // Removes what outlived its time: reports past `retention`, the counts of finished windows.
+    virtual Status sweep(std::int64_t nowMs, const Retention& retention) = 0;
 };
 
 }  // namespace uk::server

@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/testing/temp_folder.hpp"
 #include "server/src/storage/storage.hpp"
@@ -26,5 +27,9 @@ struct TestStore {
 };
 TestStore newStore(Backend backend, const TempFolder& folder, std::size_t connections = 4);
 std::unique_ptr<Storage> reopen(const TestStore& store, std::size_t connections = 4);
+
+// The rows of a query straight on the store's database, every value as text (NULL as ""): for
+// looking at what it really holds.
+std::vector<std::vector<std::string>> rawQuery(const TestStore& store, const std::string& sql);
 
 }  // namespace uk::server::test

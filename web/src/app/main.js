@@ -17,6 +17,7 @@ import './schedule/schedule-screen.js';
 import './students/students-screen.js';
 import './students/student-card.js';
 import './payments/payments-screen.js';
+import './stats/stats-screen.js';
 import './homework/homework-screen.js';
 import './tests/tests-screen.js';
 import './school/school-screen.js';

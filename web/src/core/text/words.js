@@ -39,6 +39,17 @@ export function rubK(k) {
   return rub(k / 100);
 }
 
+// A sum in kopecks in the short form of chart labels: "1.5 млн", "45 тыс", "9 800". The form is
+// chosen after rounding, so 999 700 ₽ reads "1 млн", never "1000 тыс".
+export function rubShort(k) {
+  const r = roundTo(k / 100, 0);
+  const a = Math.abs(r);
+  const thousands = roundTo(a / 1000, 0);
+  if (thousands >= 1000) return `${Math.sign(r) < 0 ? '-' : ''}${roundTo(a / 1e6, 1)} млн`;
+  if (a >= 10000) return `${Math.sign(r) < 0 ? '-' : ''}${thousands} тыс`;
+  return RUB.format(r);
+}
+
 // For messages: "долг 2 урока", "оплаченные уроки закончились", "на балансе 1,5 урока".
 export function balText(b) {
   if (b < 0) return `долг ${nb(-b)} ${lw(b)}`;

@@ -1,5 +1,4 @@
 // The desktop program `urokodel`.
-#include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -7,6 +6,7 @@
 
 #include "common/embedded.hpp"
 #include "host/core/app/startup.hpp"
+#include "host/shell/qt.application.hpp"
 #include "host/shell/qt.platform.hpp"
 
 namespace uk {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     flags += " --disable-background-timer-throttling --disable-renderer-backgrounding"
              " --disable-features=IntensiveWakeUpThrottling";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    QApplication app(argc, argv);
+    uk::QtApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Урокодел"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/icons/urokodel.svg")));
     QTranslator qtRussian;  // Russian button texts in the message boxes

@@ -14,13 +14,19 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "host/shell/qt.application.hpp"
 #include "host/shell/qt.bridge.hpp"
+#include "host/shell/qt.crash_drill.hpp"
 #include "host/shell/qt.main_window.hpp"
 #include "host/shell/qt.page.hpp"
 #include "host/shell/qt.print.hpp"
 #include "host/shell/qt.terminate.hpp"
 
 namespace uk {
+
+void QtPlatform::guardCrashes(const CrashTraces& traces) {
+    installCrashGuard(traces);
+}
 
 int QtPlatform::messageBox(const std::string& text, Box style) {
     QMessageBox box;
@@ -131,6 +137,7 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     QApplication::setQuitOnLastWindowClosed(false);
     tray_.attach(window.get(), log);
     quitOnTerminate(window.get(), [this] { tray_.quit(); });
+    armCrashDrill(window.get());
     // Hidden only where the tray icon can bring it back.
     if (!options.minimized) {
         window->show();
@@ -146,6 +153,8 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     window.reset();  // the view and its page go before the profile they use
     delete page;
     delete profile;
+    // Now that the window is gone, a failure that ended the loop goes on to the crash handler.
+    if (auto escaped = QtApplication::takeEscaped()) std::rethrow_exception(escaped);
     if (engineFailure) return *engineFailure;
     return code;
 }

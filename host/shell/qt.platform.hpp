@@ -14,6 +14,7 @@ namespace uk {
 
 class QtPlatform : public Platform {
 public:
+    void guardCrashes(const CrashTraces& traces) override;
     int messageBox(const std::string& text, Box style) override;
     bool acquireSingleInstance(const std::filesystem::path& lockDir) override;
     Launcher& launcher() override { return launcher_; }

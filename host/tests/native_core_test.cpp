@@ -52,7 +52,7 @@ TEST_F(NativeCoreTest, FunctionsAreBoundInThePagesOrder) {
     EXPECT_EQ(bridge.names(),
               (std::vector<std::string>{"nativeLoad", "nativeSave", "nativeLog", "nativeOpenLogs", "nativeExport",
                                         "nativeExportB64", "nativeOpen", "nativeOpenFolder", "nativeCheckExternal",
-                                        "nativeInfo"}));
+                                        "nativeInfo", "nativeCrashNotice"}));
 }
 
 TEST_F(NativeCoreTest, SaveAndLoadGoThroughTheStore) {

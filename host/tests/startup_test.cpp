@@ -1,5 +1,6 @@
 #include "host/core/app/startup.hpp"
 
+#include <regex>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,8 @@ struct FakePlatform : Platform {
     NoLauncher launch;
     FakeTray trayIcon;
 
+    std::vector<CrashTraces> guarded;
+    void guardCrashes(const CrashTraces& traces) override { guarded.push_back(traces); }
     int messageBox(const std::string& text, Box style) override {
         boxes.push_back({text, style});
         return idOk;
@@ -230,6 +233,48 @@ TEST_F(StartupTest, ACrashEndsInALogLineAndABoxNamingTheLogs) {
     const auto at = log.find(" ERROR Сбой программы: окно сломалось\n");
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_GT(std::count(log.begin() + static_cast<std::ptrdiff_t>(at), log.end(), '\n'), 3) << log;
+}
+
+TEST_F(StartupTest, CrashesAreGuardedFromTheFirstLogLineOn) {
+    platform.atLock = [&](const fs::path&) { EXPECT_EQ(platform.guarded.size(), 1u) << "before the lock"; };
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(platform.guarded.size(), 1u);
+    EXPECT_EQ(platform.guarded[0].logFile, data / "logs" / "журнал.log");
+    EXPECT_EQ(platform.guarded[0].markFile, data / "last-crash");
+}
+
+// A crash of any kind leaves the mark; the next start tells the page once, and only the copy
+// that runs takes it.
+TEST_F(StartupTest, TheNextStartTellsThePageOnceAboutACrash) {
+    platform.window = [](const WindowOptions&, Dispatcher&, Logger&) -> Result<int> {
+        throw std::runtime_error("окно сломалось");
+    };
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(test::get(data / "last-crash"), "окно сломалось");
+
+    platform.anotherCopyRuns = true;
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(fs::exists(data / "last-crash"));
+    platform.anotherCopyRuns = false;
+
+    std::vector<json> notices;
+    platform.window = [&](const WindowOptions&, Dispatcher& bridge, Logger&) -> Result<int> {
+        test::callNow(bridge, "nativeSave", {R"({"students":[]})"});
+        for (int i = 0; i < 2; ++i) notices.push_back(test::callNow(bridge, "nativeCrashNotice", json::array())->value);
+        return 0;
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(fs::exists(data / "last-crash"));
+    ASSERT_EQ(notices.size(), 2u);
+    const std::regex notice("Прошлый запуск завершился аварийно\\. Журнал не пострадал: последнее сохранение — "
+                            "\\d{1,2} [^ ]+ в \\d\\d:\\d\\d\\.");
+    EXPECT_TRUE(std::regex_match(notices[0].get<std::string>(), notice)) << notices[0];
+    EXPECT_EQ(notices[1], "");
+
+    // Without a crash there is nothing to tell.
+    notices.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(notices, std::vector<json>({"", ""}));
 }
 
 TEST_F(StartupTest, AWindowThatCannotOpenIsExplained) {

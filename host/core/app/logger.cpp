@@ -88,7 +88,7 @@ void Logger::write(Level level, std::string_view message) {
     const std::tm tm = now_();
     std::array<char, 32> stamp{};
     std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d %H:%M:%S", &tm);
-    append(dir_ / "журнал.log", std::string(stamp.data()) + " " + levelText(level) + " " + text + "\n");
+    append(file(), std::string(stamp.data()) + " " + levelText(level) + " " + text + "\n");
 }
 
 Level levelFromText(std::string_view level) {

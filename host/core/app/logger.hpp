@@ -22,6 +22,8 @@ public:
     // Safe from any thread: one line, appended under the lock.
     void write(Level level, std::string_view message);
     std::filesystem::path dir() const { return dir_; }
+    // The file the next line goes to.
+    std::filesystem::path file() const { return dir_ / "журнал.log"; }
     void setClock(Clock clock);
 
     static constexpr std::uintmax_t rotateAt = 1 << 20;

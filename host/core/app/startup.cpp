@@ -5,6 +5,8 @@
 
 #include "host/core/bridge/app_server.hpp"
 #include "host/core/app/call_stack.hpp"
+#include "host/core/app/crash_guard.hpp"
+#include "host/core/app/crash_notice.hpp"
 #include "host/core/bridge/csp.hpp"
 #include "host/core/app/folders.hpp"
 #include "host/core/bridge/native_core.hpp"
@@ -16,6 +18,8 @@
 #include "host/core/store/store.hpp"
 
 namespace uk {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,14 +53,18 @@ Result<AutostartPlace> trayAutostart(const Environment& env) {
     return place;
 }
 
+// `log` and `mark` are set as soon as the folders exist, for the crash handler around this.
 int normalStart(const Product& product, const std::string& csp, const CommandLine& commandLine,
-                const Environment& env, Platform& platform, EmbeddedTree app, std::unique_ptr<Logger>& log) {
+                const Environment& env, Platform& platform, EmbeddedTree app, std::unique_ptr<Logger>& log,
+                fs::path& mark) {
     auto folders = setupFolders(env);
     if (!folders) return fatal(platform, "Не удалось создать папку для данных:\n" + folders.error().text);
     const Folders& f = folders.value();
 
     log = std::make_unique<Logger>(f.logs());
     log->write(Level::Info, "Запуск, версия " + product.version + ", данные: " + f.journal().string());
+    mark = crashMarkFile(f.data);
+    platform.guardCrashes(CrashTraces{log->file(), mark});
 
     // Before anything else is touched, so a second copy changes nothing of the running one.
     if (!platform.acquireSingleInstance(f.data)) {
@@ -66,6 +74,9 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
             Box::Info);
         return 0;
     }
+
+    // Taken by the copy that runs: a second copy leaves the mark to it.
+    CrashNotice crashNotice(takeCrashMark(mark));
 
     auto store = Store::Open(f.journal(), f.docs);
     if (!store) return fatal(platform, "Не удалось создать папку для данных:\n" + store.error().text);
@@ -83,7 +94,7 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
     const std::string cloudBase = journalServer(product, env);
     Dispatcher bridge(log.get());
     if (auto err = bindMainNatives(bridge, NativeServices{*store.value(), *log, platform.launcher(), product.version,
-                                                          !cloudBase.empty()}))
+                                                          !cloudBase.empty(), &crashNotice}))
         return fatal(platform, err->text);
     if (auto err = bindMaterialNatives(bridge, MaterialServices{*store.value(), platform.launcher()}))
         return fatal(platform, err->text);
@@ -114,10 +125,11 @@ int runProgram(const Result<Product>& product, const CommandLine& commandLine, c
     const std::string csp = contentSecurityPolicy(product.value());
 
     std::unique_ptr<Logger> log;  // set as soon as the folders exist
+    fs::path mark;                // so is the crash mark's place
     std::string failure;
     try {
         if (commandLine.mode != CommandLine::Mode::Normal) return notAvailable(platform);
-        return normalStart(product.value(), csp, commandLine, env, platform, app, log);
+        return normalStart(product.value(), csp, commandLine, env, platform, app, log, mark);
     } catch (const std::exception& e) {
         failure = e.what();
     } catch (...) {
@@ -129,6 +141,7 @@ int runProgram(const Result<Product>& product, const CommandLine& commandLine, c
         log->write(Level::Error, "Сбой программы: " + failure + "\n" + thrownStack());
         text += "\n\nПодробности записаны в журнал ошибок: " + log->dir().string();
     }
+    if (!mark.empty()) leaveCrashMark(mark, failure);
     return fatal(platform, text);
 }
 

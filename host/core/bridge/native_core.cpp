@@ -80,6 +80,14 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
                          {"logs", s.log.dir().string()},
                          {"cloud", s.cloud}};
          }},
+        {"nativeCrashNotice", {},
+         [s](const Args&) -> Result<json> {
+             if (!s.crashNotice) return json("");
+             const std::time_t now = std::time(nullptr);
+             std::tm today{};
+             localtime_r(&now, &today);
+             return json(s.crashNotice->take(s.store.DataFile(), today));
+         }},
     };
     for (const auto& row : rows)
         if (auto err = bridge.bind(row.name, row.params, row.handler, row.runs)) return err;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/result.hpp"
+#include "host/core/app/crash_notice.hpp"
 #include "host/core/bridge/bridge.hpp"
 #include "host/core/desktop/launcher.hpp"
 #include "host/core/app/logger.hpp"
@@ -17,6 +18,7 @@ struct NativeServices {
     Launcher& launcher;
     std::string version;
     bool cloud = false;  // a journal server address is set: the page offers its features
+    CrashNotice* crashNotice = nullptr;  // the previous run's crash, told once; outlives the dispatcher
 };
 
 // Exported files above this size are refused.

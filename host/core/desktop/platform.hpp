@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/result.hpp"
+#include "host/core/app/crash_guard.hpp"
 #include "host/core/bridge/bridge.hpp"
 #include "host/core/desktop/keyring.hpp"
 #include "host/core/desktop/launcher.hpp"
@@ -35,6 +36,9 @@ struct Platform {
     enum class Box { Info, Error, Warning, OkCancelWarning, YesNoCancelQuestion, YesNoQuestion };
     static constexpr int idOk = 1, idCancel = 2, idYes = 6, idNo = 7;
 
+    // From now on a crash of the process leaves its traces there (crash_guard.hpp). The real
+    // desktop installs the guard; a test's process keeps its own crash handling.
+    virtual void guardCrashes(const CrashTraces& traces) { (void)traces; }
     // A modal box titled "Урокодел"; returns the pressed button's code.
     virtual int messageBox(const std::string& text, Box style) = 0;
     // Holds the lock for the life of the process; false when another copy holds it.

@@ -4,6 +4,7 @@
 import { S } from './state.js';
 import { nat, underHost, errText } from './nat.js';
 import { reportError } from './errors.js';
+import { tellAboutLastCrash } from './crash-notice.js';
 import { toast, dropToast, dropToastWith } from './toast.js';
 import { render } from './render.js';
 import { env, localDay, localTime } from './clock.js';
@@ -262,6 +263,7 @@ export async function boot() {
     if (S.view === 'data') render();
   }, () => {});
   render();
+  tellAboutLastCrash();
   document.body.dataset.booted = '1';
   performance.mark('booted');  // start-up is measured to here
 }

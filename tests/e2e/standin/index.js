@@ -4,6 +4,7 @@
 //
 //   const desktop = await startDesktop({ tray: true, notifications: true, record: '/tmp/desktop.jsonl' });
 //   startHost(home, { env: { DBUS_SESSION_BUS_ADDRESS: desktop.busAddress } });
+//   (in a scenario: withProgram(journal, { t, desktop: { tray: false } }, async ({ desktop }) => …))
 //   desktop.notifications()  → [{ app, title, body, actions, hints, timeout, id }]
 //   desktop.items()          → [':1.5', …] bus names of the registered tray icons, in order
 //   await desktop.activate(item); await desktop.menuClick(item, 'Выйти'); await desktop.stop();

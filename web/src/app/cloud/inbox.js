@@ -7,11 +7,12 @@ import { modalOpen } from '../shell/modal.js';
 import { reportError } from '../shell/errors.js';
 import { errText } from '../shell/nat.js';
 import { openItem, putAside } from '../../core/sync/inbox-items.js';
+import { appliedList, withApplied } from '../../core/sync/applied-ids.js';
 import { cloud } from './cloud-state.js';
 import { api } from './cloud-api.js';
 import { stashGet, stashSet } from './cloud-store.js';
 
-// kind → apply(message, item): changes S.db, throws when it cannot.
+// kind → apply(message, item): changes S.db (it may be async), throws when it cannot.
 export const inboxKinds = new Map();
 // Features that redraw something of their own after the inbox changed the journal.
 export const afterInbox = [];
@@ -41,9 +42,15 @@ async function setAside(item, error) {
 export async function pullInbox(gen) {
   const { json } = await api('GET', '/v1/inbox');
   const items = Array.isArray(json.items) ? json.items : [];
+  let done = appliedList(await stashGet('inbox-applied'));
   let applied = 0;
   for (const item of items) {
     if (gen !== cloud.gen || !maySync()) break;
+    if (item && ID.test(String(item.id)) && done.includes(item.id)) {
+      // applied here before, its removal failed: removing it again is all that is left
+      await api('DELETE', '/v1/inbox/' + item.id).catch(() => {});
+      continue;
+    }
     const apply = item && ID.test(String(item.id)) ? inboxKinds.get(item.kind) : null;
     if (!apply) continue;
     try {
@@ -56,12 +63,14 @@ export async function pullInbox(gen) {
       await setAside(item, error);
     } else {
       try {
-        apply(message, item);
+        await apply(message, item);
         applied++;
       } catch (e) {
         reportError('Входящий ответ: ' + errText(e));
         continue; // stays on the server for another try
       }
+      done = withApplied(done, item.id);
+      await stashSet('inbox-applied', JSON.stringify(done));
     }
     await api('DELETE', '/v1/inbox/' + item.id).catch(() => {});
   }

@@ -28,6 +28,9 @@ test('a new student starts with the last student\'s subject and price, else none
   assert.deepEqual(newStudentDefaults(journal()), { subject: '', rate: 1500, start: 0 });
   const db = journal([student('a', { subject: 'Физика', rate: 2000 }), student('b', { subject: 'Химия', rate: 1800, archived: true })]);
   assert.deepEqual(newStudentDefaults(db), { subject: 'Химия', rate: 1800, start: 0 }, 'the last in the journal, archived or not');
+  db.students.push(student('c', { subject: 'Музыка', rate: 0 }));
+  assert.deepEqual(newStudentDefaults(db), { subject: 'Музыка', rate: 1800, start: 0 }, 'a free student passes no price of 0 on');
+  assert.equal(newStudentDefaults(journal([student('d', { rate: 0 })])).rate, 1500);
 });
 
 test('links: a bare address means https; only web addresses without blanks or quotes stay', () => {

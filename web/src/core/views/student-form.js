@@ -51,10 +51,11 @@ const num = (v) => {
 const str = (v) => (typeof v === 'string' ? v.trim() : '');
 const clamp = (x, lo, hi) => Math.min(hi, Math.max(lo, x));
 
-// The price of the last student in the journal, else 1500: new students usually cost the same.
+// The price of the latest student who has one, else 1500: new students usually cost the same, and
+// a free one (a relative, a trial) should not make the next one free too.
 export function lastPrice(db) {
-  const last = db.students[db.students.length - 1];
-  return last ? last.rate || 0 : DEFAULT_PRICE;
+  for (let i = db.students.length - 1; i >= 0; i--) if (db.students[i].rate > 0) return db.students[i].rate;
+  return DEFAULT_PRICE;
 }
 
 export function newStudentDefaults(db) {

@@ -91,6 +91,23 @@ std::string systemReason(int err) {
     }
 }
 
+std::optional<std::string> whyNotWritable(const fs::path& folder) {
+    const fs::path path = folder / (".probe." + randomPart() + ".tmp");
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) return systemReason(errno);
+    int err = 0;
+    // A few bytes and a flush: a full disk still has room for an empty file's entry.
+    const char bytes[64] = {};
+    const ssize_t written = ::write(fd.get(), bytes, sizeof bytes);
+    if (written < 0) err = errno;
+    else if (written < static_cast<ssize_t>(sizeof bytes)) err = ENOSPC;
+    else if (::fsync(fd.get()) != 0) err = errno;
+    else if (::close(fd.release()) != 0) err = errno;
+    ::unlink(path.c_str());
+    if (err == 0) return std::nullopt;
+    return systemReason(err);
+}
+
 std::string systemMessage(const fs::path& path, int err) {
     return path.string() + ": " + systemReason(err);
 }

@@ -51,6 +51,10 @@ void removeLeftoverTemps(const fs::path& folder, std::string_view namePrefix);
 // The tree is listed before copying, so a target inside the source is not copied into itself.
 void copyTree(const fs::path& from, const fs::path& to);
 
+// Why nothing can be written into the folder just now (the system's reason: a full or read-only
+// disk, missing rights), found by writing a small file there and removing it; nothing when that works.
+std::optional<std::string> whyNotWritable(const fs::path& folder);
+
 // The system's reason for an errno value, in Russian for the failures a user can act on (a full
 // or read-only disk, missing rights, a folder where a file belongs); the system's own text otherwise.
 std::string systemReason(int err);

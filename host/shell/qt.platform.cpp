@@ -14,6 +14,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "common/files.hpp"
 #include "host/shell/qt.application.hpp"
 #include "host/shell/qt.bridge.hpp"
 #include "host/shell/qt.crash_drill.hpp"
@@ -57,11 +58,14 @@ int QtPlatform::messageBox(const std::string& text, Box style) {
     }
 }
 
-bool QtPlatform::acquireSingleInstance(const std::filesystem::path& lockDir) {
+Result<Platform::Instance> QtPlatform::acquireSingleInstance(const std::filesystem::path& lockDir) {
     QDir().mkpath(QString::fromStdString(lockDir.string()));
     lock_ = std::make_unique<QLockFile>(QString::fromStdString((lockDir / "urokodel.lock").string()));
     // A lock left by a crashed copy is stale (its process is gone) and is taken over.
-    return lock_->tryLock(0);
+    if (lock_->tryLock(0)) return Instance::Held;
+    if (lock_->error() == QLockFile::LockFailedError) return Instance::Taken;
+    // Qt tells no reason for a lock file it could not make; the system tells it for a file of ours.
+    return fail(whyNotWritable(lockDir).value_or("не удалось создать файл блокировки"));
 }
 
 namespace {

@@ -16,7 +16,7 @@ class QtPlatform : public Platform {
 public:
     void guardCrashes(const CrashTraces& traces) override;
     int messageBox(const std::string& text, Box style) override;
-    bool acquireSingleInstance(const std::filesystem::path& lockDir) override;
+    Result<Instance> acquireSingleInstance(const std::filesystem::path& lockDir) override;
     Launcher& launcher() override { return launcher_; }
     Tray& tray() override { return tray_; }
     Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) override;

@@ -136,6 +136,22 @@ TEST(SystemMessage, TheCommonFailuresAreToldInRussian) {
     EXPECT_EQ(namesIn(dir / "full"), std::vector<std::string>{test::SmallDisk::filler});
 }
 
+TEST(WhyNotWritable, TellsTheReasonAndLeavesNothingBehind) {
+    TempFolder dir;
+    test::SmallDisk full(dir / "full", 16 * 1024);
+    full.fill();
+    test::SmallDisk readOnly(dir / "read-only", 16 * 1024);
+    readOnly.readOnly(true);
+    fs::create_directory(dir / "fine");
+
+    EXPECT_EQ(whyNotWritable(dir / "full"), "на диске нет места");
+    EXPECT_EQ(whyNotWritable(dir / "read-only"), "диск доступен только для чтения");
+    EXPECT_EQ(whyNotWritable(dir / "missing"), "нет такого файла или папки");
+    EXPECT_EQ(whyNotWritable(dir / "fine"), std::nullopt);
+    EXPECT_TRUE(namesIn(dir / "fine").empty());
+    EXPECT_EQ(namesIn(dir / "full"), std::vector<std::string>{test::SmallDisk::filler});
+}
+
 TEST(ReadFile, TellsAMissingFileFromAnUnreadableOne) {
     TempFolder dir;
     put(dir / "empty", "");

@@ -53,10 +53,12 @@ struct FakePlatform : Platform {
         boxes.push_back({text, style});
         return idOk;
     }
-    bool acquireSingleInstance(const fs::path& lockDir) override {
+    std::optional<std::string> lockFails;  // the system's reason
+    Result<Instance> acquireSingleInstance(const fs::path& lockDir) override {
         lockAsked.push_back(lockDir);
         if (atLock) atLock(lockDir);
-        return !anotherCopyRuns;
+        if (lockFails) return fail(*lockFails);
+        return anotherCopyRuns ? Instance::Taken : Instance::Held;
     }
     Launcher& launcher() override { return launch; }
     Tray& tray() override { return trayIcon; }
@@ -233,6 +235,23 @@ TEST_F(StartupTest, ACrashEndsInALogLineAndABoxNamingTheLogs) {
     const auto at = log.find(" ERROR Сбой программы: окно сломалось\n");
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_GT(std::count(log.begin() + static_cast<std::ptrdiff_t>(at), log.end(), '\n'), 3) << log;
+}
+
+// A full or read-only disk is not another copy: the user must learn which folder and why.
+TEST_F(StartupTest, ALockThatCannotBeMadeNamesTheFolderAndTheReason) {
+    platform.lockFails = "диск доступен только для чтения";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(), 1);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    const std::string text =
+        "Папка данных недоступна для записи: " + data.string() + " (диск доступен только для чтения)";
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, text);
+    EXPECT_EQ(platform.boxes[0].style, Box::Error);
+    EXPECT_EQ(stderrText, text + "\n");
+    EXPECT_NE(journalLog().find(" ERROR " + text + "\n"), std::string::npos) << journalLog();
+    EXPECT_EQ(platform.windows, 0);
+    EXPECT_FALSE(fs::exists(docs / "Автокопии"));
 }
 
 TEST_F(StartupTest, CrashesAreGuardedFromTheFirstLogLineOn) {

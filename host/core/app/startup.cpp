@@ -1,6 +1,7 @@
 #include "host/core/app/startup.hpp"
 
 #include <exception>
+#include <iostream>
 #include <memory>
 
 #include "host/core/bridge/app_server.hpp"
@@ -67,7 +68,17 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
     platform.guardCrashes(CrashTraces{log->file(), mark});
 
     // Before anything else is touched, so a second copy changes nothing of the running one.
-    if (!platform.acquireSingleInstance(f.data)) {
+    const auto instance = platform.acquireSingleInstance(f.data);
+    if (!instance) {
+        // Only a lock another copy holds means "already open". The log is in that folder too, so
+        // the reason goes to standard error as well.
+        const std::string text =
+            "Папка данных недоступна для записи: " + f.data.string() + " (" + instance.error().text + ")";
+        std::cerr << text << std::endl;
+        log->write(Level::Error, text);
+        return fatal(platform, text);
+    }
+    if (instance.value() == Platform::Instance::Taken) {
         platform.messageBox(
             "Урокодел уже открыт. Найдите его окно на панели задач.\n\n"
             "Если вы обновляете программу, сначала закройте журнал.",

@@ -41,8 +41,11 @@ struct Platform {
     virtual void guardCrashes(const CrashTraces& traces) { (void)traces; }
     // A modal box titled "Урокодел"; returns the pressed button's code.
     virtual int messageBox(const std::string& text, Box style) = 0;
-    // Holds the lock for the life of the process; false when another copy holds it.
-    virtual bool acquireSingleInstance(const std::filesystem::path& lockDir) = 0;
+    // Held: this process holds the lock for its life; Taken: another running copy holds it.
+    enum class Instance { Held, Taken };
+    // An error when the lock cannot be made at all (a full or read-only disk): its text is the
+    // system's reason.
+    virtual Result<Instance> acquireSingleInstance(const std::filesystem::path& lockDir) = 0;
     virtual Launcher& launcher() = 0;
     virtual Tray& tray() = 0;
     // Creates the main window on baseAddress + "index.html", passes the page's calls to

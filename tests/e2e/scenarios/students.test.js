@@ -80,6 +80,10 @@ test('a student is added with his weekly lessons, changed, archived and restored
     await setField(page, 'prep', '15');
     await setField(page, 'tariffs', 'Пробный — 500');
     await pressIn(page, 'Сохранить');
+    await toastIs(page, 'Дорога до места — не больше 240 минут');
+    assert.equal(await page.evaluate(() => document.activeElement.name), 'travel');
+    await setField(page, 'travel', '240');
+    await pressIn(page, 'Сохранить');
     await toastIs(page, 'Сохранено. Запланированные уроки пересчитаны');
     db = await saved(page, home);
     const changed = db.students.find((s) => s.id === dima.id);

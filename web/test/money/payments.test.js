@@ -69,15 +69,21 @@ test('recording: rounded lessons and roubles, refusals, the feed and the message
     [{ lessons: 0.24, amount: 100 }, 'Проверьте число уроков'],
     [{ lessons: 100.01, amount: 100 }, 'Проверьте число уроков'],
     [{ lessons: 1e6, amount: 100 }, 'Проверьте число уроков'],
-    [{ lessons: -2, amount: 100 }, 'Проверьте число уроков'],
+    [{ lessons: -2, amount: 100 }, 'Количество уроков не может быть отрицательным'],
+    [{ lessons: 'два', amount: 100 }, 'Укажите количество уроков или сумму'],
     [{ lessons: 2, amount: '' }, 'Укажите сумму'],
-    [{ lessons: 2, amount: -1 }, 'Укажите сумму'],
+    [{ lessons: 2, amount: -1 }, 'Сумма не может быть отрицательной'],
+    [{ lessons: 2, amount: '-1500' }, 'Сумма не может быть отрицательной'],
     [{ lessons: 2, amount: 'много' }, 'Укажите сумму'],
+    [{ lessons: 2, amount: '2e7' }, 'Сумма — не больше 10 000 000 ₽'],
+    [{ lessons: -0.33, amount: '-500' }, 'Сумма не может быть отрицательной'], // the lessons follow a sum typed below zero
   ];
   for (const [f, error] of refusals) {
     assert.equal(recordPayment(db, { studentId: 'a', method: 'СБП', ...f }, env).error, error, JSON.stringify(f));
   }
   assert.equal(db.payments.length, 0, 'nothing written');
+  const typed = recordPayment(structuredClone(db), { studentId: 'a', method: 'СБП', lessons: '2,5', amount: '3 750' }, env);
+  assert.deepEqual([typed.lessons, typed.amount], [2.5, 3750], 'as typed: a decimal comma, blanks between digits');
   for (const lessons of [0.25, 100]) {
     const ok = recordPayment(structuredClone(db), { studentId: 'a', method: 'СБП', lessons, amount: 100 }, env);
     assert.equal(ok.lessons, lessons, 'the ends of the range are allowed');

@@ -33,7 +33,19 @@ test('the group dialog refuses a group without a name or with fewer than two act
   for (const [f, error] of cases) assert.equal(groupFields(db, f).error, error, JSON.stringify(f));
   const ok = groupFields(db, { name: ' Г ', rate: '899.6', link: 'zoom.us/j/1', members: ['a', 'b'] }, g);
   assert.deepEqual([ok.name, ok.rate, ok.link, ok.members], ['Г', 900, 'https://zoom.us/j/1', ['a', 'b', 'd']], 'an archived member stays');
-  assert.equal(groupFields(db, { name: 'Г', rate: -5, members: ['a', 'b'] }).rate, 0);
+  const prices = [
+    // [typed, price or refusal]
+    ['', 0],
+    ['0', 0],
+    [undefined, 0],
+    [-5, 'Цена урока для участника не может быть отрицательной'],
+    ['девятьсот', 'Укажите цену урока для участника числом, например 900'],
+    ['2e6', 'Цена урока для участника — не больше 1 000 000 ₽'],
+  ];
+  for (const [rate, want] of prices) {
+    const f = groupFields(db, { name: 'Г', rate, members: ['a', 'b'] });
+    assert.deepEqual(typeof want === 'number' ? f.rate : [f.error, f.field], typeof want === 'number' ? want : [want, 'rate'], JSON.stringify(rate));
+  }
   assert.equal(g.color, '#A86B12', 'the first group takes the fourth colour');
 });
 

@@ -22,7 +22,7 @@ function journal(students = [], lessons = []) {
 }
 
 const MONDAY = '2025-03-03';
-const fields = (raw) => studentFields({ name: 'Маша Иванова', ...raw });
+const fields = (raw) => studentFields({ name: 'Маша Иванова', rate: '1500', ...raw });
 
 test('a new student starts with the last student\'s subject and price, else none and 1500', () => {
   assert.deepEqual(newStudentDefaults(journal()), { subject: '', rate: 1500, start: 0 });
@@ -68,12 +68,12 @@ test('lessons already paid: a typed number is whole, an untouched field keeps th
   for (const [was, typed, want] of cases) {
     const card = was === undefined ? undefined : student('a', { start: was });
     const raw = typed === null ? String(startShown(card)) : typed;
-    assert.equal(studentFields({ name: 'Маша', start: raw }, card).start, want, `${was} → ${raw}`);
+    assert.equal(studentFields({ name: 'Маша', rate: '1500', start: raw }, card).start, want, `${was} → ${raw}`);
   }
   assert.equal(startShown(student('a', { start: 2.666666 })), 2.67);
   const db = journal([student('a', { start: -1.5 })]);
   const s = db.students[0];
-  saveStudent(db, s, studentFields({ name: 'Маша', phone: '+7 900 000-00-00', start: String(startShown(s)) }, s), env);
+  saveStudent(db, s, studentFields({ name: 'Маша', rate: '1500', phone: '+7 900 000-00-00', start: String(startShown(s)) }, s), env);
   assert.equal(balance(db, s), -1.5, 'saving another field leaves the debt as it was');
 });
 
@@ -82,18 +82,17 @@ test('saving rules: name required, prices and lessons rounded, place, travel and
   const cases = [
     // [typed, expected subset]
     [{ rate: '1499.6', start: '-2.4' }, { rate: 1500, start: -2 }],
-    [{ rate: '-300' }, { rate: 0 }],
-    [{ rate: '' }, { rate: 0 }],
+    [{ rate: '0' }, { rate: 0 }],
     [{ place: 'home', address: ' ул. Ленина, 1 ', travel: '22.5' }, { place: 'home', address: 'ул. Ленина, 1', travel: 23 }],
     [{ place: 'mine', address: 'ул. Ленина, 1', travel: '15' }, { place: 'mine', address: '', travel: 15 }],
-    [{ place: 'other', address: 'а'.repeat(250), travel: '300' }, { address: 'а'.repeat(200), travel: 240 }],
-    [{ place: 'other', travel: '-5' }, { travel: 0 }],
+    [{ place: 'other', address: 'а'.repeat(250), travel: '240' }, { address: 'а'.repeat(200), travel: 240 }],
+    [{ place: 'other', travel: '' }, { travel: 0 }],
     [{ place: '', travel: '30' }, { place: '', travel: 0 }],
+    [{ place: '', travel: 'далеко' }, { place: '', travel: 0 }], // hidden without a place
     [{ place: 'moon', travel: '30' }, { place: '', travel: 0 }],
     [{ prep: '30' }, { prep: 30 }],
-    [{ prep: '500' }, { prep: 240 }],
     [{ prep: '0' }, { prep: 0 }],
-    [{ prep: '-10' }, { prep: 0 }],
+    [{ prep: '' }, { prep: 0 }],
     [{ tz: 'Asia/Omsk' }, { tz: 'Asia/Omsk' }],
     [{ tz: 'Mars/Base' }, { tz: '' }],
     [{ payer: 'org', billing: 'hour' }, { payer: 'org', billing: 'hour' }],
@@ -103,6 +102,31 @@ test('saving rules: name required, prices and lessons rounded, place, travel and
     const f = fields(typed);
     for (const [k, v] of Object.entries(want)) assert.deepEqual(f[k], v, `${JSON.stringify(typed)}: ${k}`);
   }
+});
+
+test('money and minutes that are no number, below zero or past sense are refused with the field named', () => {
+  const cases = [
+    // [typed, field, message]
+    [{ rate: '' }, 'rate', 'Укажите стоимость урока числом, например 1500'],
+    [{ rate: 'полторы тысячи' }, 'rate', 'Укажите стоимость урока числом, например 1500'],
+    [{ rate: '-300' }, 'rate', 'Стоимость урока не может быть отрицательной'],
+    [{ rate: '1e9' }, 'rate', 'Стоимость урока — не больше 1 000 000 ₽'],
+    [{ start: 'два' }, 'start', 'Укажите, сколько уроков уже оплачено, числом, например 4 (долг — с минусом)'],
+    [{ start: '5000' }, 'start', 'Уроков уже оплачено — не больше 1000'],
+    [{ place: 'other', travel: '300' }, 'travel', 'Дорога до места — не больше 240 минут'],
+    [{ place: 'home', travel: '-5' }, 'travel', 'Дорога до места не может быть отрицательной'],
+    [{ prep: '500' }, 'prep', 'Подготовка к уроку — не больше 240 минут'],
+    [{ prep: '-10' }, 'prep', 'Подготовка к уроку не может быть отрицательной'],
+    [{ tariffs: 'Пробный — пятьсот' }, 'tariffs', 'Другие тарифы: в строке «Пробный — пятьсот» нет цены — пишите «Название — цена», например «Пробный — 500»'],
+    [{ tariffs: 'Пробный — 500\n — 700' }, 'tariffs', 'Другие тарифы: в строке «— 700» нет названия — пишите «Название — цена», например «Пробный — 500»'],
+    [{ tariffs: 'Бесплатный — 0' }, 'tariffs', 'Другие тарифы: цена в строке «Бесплатный — 0» должна быть больше 0'],
+    [{ tariffs: 'Годовой — 5000000' }, 'tariffs', 'Другие тарифы: Цена — не больше 1 000 000 ₽'],
+  ];
+  for (const [typed, field, error] of cases) assert.deepEqual(fields(typed), { error, field }, JSON.stringify(typed));
+  const rows = [{ id: '', name: 'Физика', price: '1800' }, { id: '', name: '', price: 'x' }, { id: '', name: 'Химия', price: '-1' }];
+  assert.deepEqual(fields({ subjects: rows }), { error: 'Цена предмета не может быть отрицательной', field: 'sx-price', row: 2 },
+    'a nameless row goes anyway, so its price does not matter');
+  assert.equal(fields({ tariffs: 'Пробный — 500\n\nПробник ЕГЭ: 2 500 ₽' }).tariffs, 'Пробный — 500\n\nПробник ЕГЭ: 2 500 ₽');
 });
 
 test('a saved student drops what is empty: no address at the tutor\'s, no preparation at 0', () => {

@@ -6,13 +6,13 @@ import { stu, active } from '../../core/document/lookups.js';
 import { balance } from '../../core/money/balance.js';
 import {
   PAY_METHODS, PACK_TERMS, payPresets, amountFor, lessonsFor, afterText, lastMethod, lastTerm, neediest, paymentProblem, recordPayment, recordedText,
-  LESSONS_MIN, LESSONS_MAX,
 } from '../../core/money/payments.js';
 import { rub } from '../../core/text/words.js';
+import { numberIn } from '../../core/money/typed.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
 import { balChip } from '../ui/chips.js';
-import { option, value, field, refuse } from '../ui/form.js';
+import { option, value, field, markField, clearField } from '../ui/form.js';
 import { setHtml } from '../shell/dom.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
@@ -31,8 +31,33 @@ const startLessons = (s) => {
 
 function summary(box, s) {
   const b = balance(S.db, s);
-  const lessons = Number(value(box, 'lessons')) || 0;
+  const lessons = numberIn(value(box, 'lessons')) || 0;
   setHtml(box.querySelector('.pay-summary'), html`<p>Ставка ${rub(s.rate || 0)} за урок. Сейчас: ${balChip(s)}</p><p class="after">${afterText(b, lessons)}</p>`);
+}
+
+function readForm(box) {
+  return {
+    studentId: value(box, 'student'),
+    lessons: value(box, 'lessons'),
+    amount: value(box, 'amount'),
+    method: value(box, 'method'),
+    date: value(box, 'date'),
+    term: Number(value(box, 'term')) || 0,
+    note: value(box, 'note'),
+  };
+}
+
+// Once a press was refused, the message under a field follows what it holds and goes as soon as
+// it is right; a sum below zero is told at once.
+function recheck(box) {
+  const problem = paymentProblem(S.db, readForm(box));
+  for (const name of ['lessons', 'amount']) {
+    const el = field(box, name);
+    const told = problem && problem.field === name && (box.dataset.refused || (name === 'amount' && numberIn(el.value) < 0));
+    if (told) markField(el, problem.error);
+    else clearField(el);
+  }
+  return problem;
 }
 
 function studentParts(box, s) {
@@ -53,8 +78,8 @@ export function paymentModal(sid) {
     <label class="field"><span>Ученик</span><select class="input" name="student">${list.map((x) => option(x.id, x.name, s.id))}</select></label>
     <div class="row presets">${presetButtons(s)}</div>
     <div class="form-grid">
-      <label class="field"><span>Сколько уроков</span><input class="input" type="number" name="lessons" min="${LESSONS_MIN}" max="${LESSONS_MAX}" step="any" value="${lessons}"></label>
-      <label class="field"><span>Сумма, ₽</span><input class="input" type="number" name="amount" min="0" step="1" value="${amountFor(s.rate, lessons)}"></label>
+      <label class="field"><span>Сколько уроков</span><input class="input" name="lessons" inputmode="decimal" autocomplete="off" value="${lessons}"></label>
+      <label class="field"><span>Сумма, ₽</span><input class="input" name="amount" inputmode="decimal" autocomplete="off" value="${amountFor(s.rate, lessons)}"></label>
       <label class="field"><span>Способ</span><select class="input" name="method">${PAY_METHODS.map((m) => option(m, m, lastMethod(S.db, s.id)))}</select></label>
       <label class="field"><span>Дата</span><input class="input" type="date" name="date" value="${S.today}"></label>
     </div>
@@ -67,14 +92,16 @@ export function paymentModal(sid) {
     const lessonsEl = field(box, 'lessons');
     const amountEl = field(box, 'amount');
     const byLessons = () => {
-      amountEl.value = String(amountFor(who.rate, Number(lessonsEl.value) || 0));
+      amountEl.value = String(amountFor(who.rate, numberIn(lessonsEl.value) || 0));
       summary(box, who);
+      recheck(box);
     };
     lessonsEl.addEventListener('input', byLessons);
     amountEl.addEventListener('input', () => {
-      const l = lessonsFor(who.rate, Number(amountEl.value) || 0);
+      const l = lessonsFor(who.rate, numberIn(amountEl.value) || 0);
       if (l !== null) lessonsEl.value = String(l);
       summary(box, who);
+      recheck(box);
     });
     field(box, 'student').addEventListener('change', (ev) => {
       who = stu(S.db, ev.target.value);
@@ -92,6 +119,7 @@ export function paymentModal(sid) {
       if (p.amount !== undefined) {
         amountEl.value = String(p.amount);
         summary(box, who);
+        recheck(box);
       }
     });
     summary(box, who);
@@ -102,19 +130,12 @@ onClick('pay-new', (el) => paymentModal(el.dataset.student));
 
 onClick('pay-save', (el) => {
   const box = el.closest('.dialog');
-  const f = {
-    studentId: value(box, 'student'),
-    lessons: value(box, 'lessons'),
-    amount: value(box, 'amount'),
-    method: value(box, 'method'),
-    date: value(box, 'date'),
-    term: Number(value(box, 'term')) || 0,
-    note: value(box, 'note'),
-  };
+  const f = readForm(box);
   // a refusal writes nothing and keeps the dialog open
-  const problem = paymentProblem(S.db, f);
+  box.dataset.refused = '1';
+  const problem = recheck(box);
   if (problem) {
-    refuse(box, problem.field === 'amount' ? 'amount' : 'lessons', problem.error);
+    if (problem.field !== 'student') field(box, problem.field).focus();
     toast(problem.error);
     return;
   }

@@ -25,7 +25,7 @@ export function groupModal(gid) {
       <label class="field"><span>Название</span><input class="input" name="name" maxlength="80" value="${v.name}"></label>
       <label class="field"><span>Предмет</span><input class="input" name="subject" maxlength="60" value="${v.subject}"></label>
     </div>
-    <label class="field"><span>Цена урока для одного участника, ₽</span><input class="input" type="number" name="rate" min="0" step="100" value="${v.rate}"></label>
+    <label class="field"><span>Цена урока для одного участника, ₽</span><input class="input" name="rate" inputmode="decimal" autocomplete="off" value="${v.rate}"></label>
     <p class="hint">С баланса участника списывается доля урока: цена группы ÷ его обычная цена урока. Например, 900 ₽ при обычной цене 1 800 ₽ — это 0,5 урока.</p>
     <div class="form-grid">
       <label class="field"><span>Ссылка на видеоурок</span><input class="input" name="link" value="${v.link}" placeholder="Пусто — у каждого своя или общая"></label>
@@ -59,7 +59,7 @@ onClick('group-save', (el) => {
   };
   const f = groupFields(S.db, raw, gid ? grp(S.db, gid) : undefined);
   if (f.error) {
-    if (f.field === 'name') refuse(box, 'name', f.error);
+    if (f.field !== 'members') refuse(box, f.field, f.error);
     toast(f.error);
     return;
   }

@@ -6,6 +6,7 @@ import { lastPrice, parseSeveral, severalPreview, addSeveral } from '../../core/
 import { modal, closeModal } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
 import { value, field, refuse } from '../ui/form.js';
+import { typedNumber } from '../../core/money/typed.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { env } from '../shell/clock.js';
@@ -17,7 +18,7 @@ export function severalModal() {
     <label class="field"><span>Один ученик — одна строка</span>
       <textarea class="input" name="lines" rows="8" placeholder="Маша Иванова, английский, 7 класс, 1500&#10;Петя Ким, математика"></textarea>
       <small class="hint">Имя, предмет, класс или цель и цена — через запятую. Цену можно не писать.</small></label>
-    <label class="field"><span>Цена, если не указана, ₽</span><input class="input narrow" type="number" name="price" min="0" step="100" value="${lastPrice(S.db)}"></label>
+    <label class="field"><span>Цена, если не указана, ₽</span><input class="input narrow" name="price" inputmode="decimal" autocomplete="off" value="${lastPrice(S.db)}"></label>
     <p class="several-preview" aria-live="polite"></p>
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
       <button type="button" class="btn primary" data-act="several-add">Добавить</button></div>`, (box) => {
@@ -31,6 +32,12 @@ export function severalModal() {
 
 onClick('several-add', (el) => {
   const box = el.closest('.dialog');
+  const price = typedNumber(value(box, 'price'), 'price');
+  if (price.error) {
+    refuse(box, 'price', price.error);
+    toast(price.error);
+    return;
+  }
   const list = read(box);
   if (!list.length) {
     refuse(box, 'lines', 'Впишите хотя бы одно имя');

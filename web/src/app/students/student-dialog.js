@@ -7,7 +7,7 @@ import { stu } from '../../core/document/lookups.js';
 import { famChoices } from '../../core/money/balance.js';
 import { TZ_LIST, tzName } from '../../core/time/zones.js';
 import {
-  PLACES, WEEKDAYS, AHEAD, AHEAD_DEFAULT, TRAVEL_MAX, PREP_MAX, newStudentDefaults, studentFields, addStudent, addedText,
+  PLACES, WEEKDAYS, AHEAD, AHEAD_DEFAULT, newStudentDefaults, studentFields, addStudent, addedText,
   saveStudent, savedText, setArchived, archivedText, foldOpen, famValue, planHint, aheadWeeks, tariffsText, startShown,
 } from '../../core/views/student-form.js';
 import { modal, closeModal } from '../shell/modal.js';
@@ -35,7 +35,7 @@ function usedSubjects() {
 function subjRow(x) {
   return html`<div class="subj-row" data-id="${x.id || ''}">
     <input class="input" name="sx-name" maxlength="60" placeholder="Предмет, например Физика" aria-label="Предмет" value="${x.name || ''}">
-    <input class="input" type="number" name="sx-price" min="0" step="100" placeholder="Цена, ₽" aria-label="Цена, ₽" value="${x.price ?? ''}">
+    <input class="input" name="sx-price" inputmode="decimal" autocomplete="off" placeholder="Цена, ₽" aria-label="Цена, ₽" value="${x.price ?? ''}">
     <select class="input" name="sx-dur" aria-label="Длительность">${durOptions(x.dur || 60)}</select>
     <button type="button" class="btn sm ghost" data-subj-x aria-label="Убрать предмет">✕</button>
   </div>`;
@@ -76,7 +76,7 @@ function folded(s) {
         <label class="field"><span>Родитель</span><input class="input" name="parent" maxlength="120" value="${s.parent || ''}" placeholder="Имя и кем приходится"></label>
         <label class="field"><span>Интерактивная доска</span><input class="input" name="board" value="${s.board || ''}" placeholder="Ссылка на доску"></label>
         <label class="field"><span>Где проходят уроки</span><select class="input" name="place">${PLACES.map((p) => option(p.key, p.label, s.place || ''))}</select></label>
-        <label class="field" data-when="place"><span>Дорога до места, мин</span><input class="input" type="number" name="travel" min="0" max="${TRAVEL_MAX}" step="5" value="${s.travel || 0}"></label>
+        <label class="field" data-when="place"><span>Дорога до места, мин</span><input class="input" name="travel" inputmode="numeric" autocomplete="off" value="${s.travel || 0}"></label>
       </div>
       <label class="field" data-when="address"><span>Адрес</span><input class="input" name="address" maxlength="200" value="${s.address || ''}"></label>
       <div class="form-grid">
@@ -85,7 +85,7 @@ function folded(s) {
           ${option('person', 'Физическое лицо (налог 4%)', s.payer)}${option('org', 'Организация или ИП (налог 6%)', s.payer)}</select></label>
         <label class="field"><span>Как списывать уроки</span><select class="input" name="billing">
           ${option('lesson', 'Каждое занятие — 1 урок', s.billing)}${option('hour', 'По длительности: 60 мин = 1 урок', s.billing)}</select></label>
-        <label class="field"><span>Подготовка к уроку, мин</span><input class="input" type="number" name="prep" min="0" max="${PREP_MAX}" step="5" value="${s.prep || ''}" placeholder="0"></label>
+        <label class="field"><span>Подготовка к уроку, мин</span><input class="input" name="prep" inputmode="numeric" autocomplete="off" value="${s.prep || ''}" placeholder="0"></label>
       </div>
       <label class="field"><span>Другие тарифы</span><textarea class="input" name="tariffs" rows="3" placeholder="Пробный — 500">${tariffsText(s.tariffs)}</textarea>
         <small class="hint">каждый с новой строки: «Название — цена», например «Пробный — 500», «Пробник ЕГЭ — 2500»</small></label>
@@ -109,7 +109,7 @@ export function studentModal(id) {
       <div class="form-grid">
         <label class="field"><span>Предмет</span><input class="input" name="subject" maxlength="60" list="subj-used" value="${v.subject || ''}"></label>
         <label class="field"><span>Класс, уровень, цель</span><input class="input" name="level" maxlength="120" value="${v.level || ''}"></label>
-        <label class="field"><span>Стоимость урока, ₽</span><input class="input" type="number" name="rate" min="0" step="100" value="${v.rate ?? 0}"></label>
+        <label class="field"><span>Стоимость урока, ₽</span><input class="input" name="rate" inputmode="decimal" autocomplete="off" value="${v.rate ?? 0}"></label>
         <label class="field"><span>Телефон (WhatsApp)</span><input class="input" type="tel" name="phone" maxlength="40" value="${v.phone || ''}"></label>
       </div>
       <datalist id="subj-used">${usedSubjects().map((x) => html`<option value="${x}"></option>`)}</datalist>
@@ -118,7 +118,7 @@ export function studentModal(id) {
         <button type="button" class="btn sm ghost subj-add" data-subj-add>+ Ещё предмет</button>
       </fieldset>
       <label class="field"><span>Ссылка на видеоурок</span><input class="input" name="link" value="${v.link || ''}" placeholder="${linkHint}"></label>
-      <label class="field"><span>Уроков уже оплачено</span><input class="input narrow" type="number" name="start" step="1" value="${startShown(v)}">
+      <label class="field"><span>Уроков уже оплачено</span><input class="input narrow" name="start" inputmode="decimal" autocomplete="off" value="${startShown(v)}">
         <small class="hint">Остаток с прошлых оплат, если переносите ученика из тетради. Долг — с минусом.</small></label>
       ${s ? '' : planBox()}
       ${folded(v)}
@@ -194,7 +194,7 @@ function readRaw(box) {
     subjects: [...box.querySelectorAll('.subj-row')].map((r) => ({
       id: r.dataset.id,
       name: r.querySelector('[name="sx-name"]').value,
-      price: r.querySelector('[name="sx-price"]').value,
+      price: value(r, 'sx-price'),
       dur: r.querySelector('[name="sx-dur"]').value,
     })),
     fam: optional('fam'),
@@ -212,7 +212,7 @@ onClick('student-save', (el) => {
   const id = el.dataset.student;
   const f = studentFields(readRaw(box), id ? stu(S.db, id) : undefined);
   if (f.error) {
-    refuse(box, f.field, f.error);
+    refuse(box, f.field === 'sx-price' ? box.querySelectorAll('.subj-row [name="sx-price"]')[f.row] : f.field, f.error);
     toast(f.error);
     return;
   }

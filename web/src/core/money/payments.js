@@ -10,6 +10,7 @@ import { lw, nb, rub, balText } from '../text/words.js';
 import { round2, roundTo } from './round.js';
 import { kop, priceKop } from './exact.js';
 import { uid } from '../document/ids.js';
+import { numberIn, typedNumber, TYPED } from './typed.js';
 import { logEvent } from '../views/feed.js';
 
 export const PAY_METHODS = Object.freeze(['СБП', 'Перевод', 'Карта', 'Наличные']);
@@ -89,19 +90,22 @@ export function lastTerm(db, sid) {
   return PACK_TERMS.some((t) => t.days === days) ? days : 0;
 }
 
-const amountOf = (v) => (v === '' || v === null || v === undefined ? NaN : roundTo(Number(v), 0));
-
 // "Сколько уроков" allows these; a value from elsewhere (a pasted or scripted one) is held to them.
-export const LESSONS_MIN = 0.25;
-export const LESSONS_MAX = 100;
+const LESSONS_MIN = 0.25;
+const LESSONS_MAX = 100;
 
-// Why the dialog's fields cannot be recorded: {error, field}, or null when they can.
+// Why the dialog's fields cannot be recorded: {error, field}, or null when they can. lessons and
+// amount as the fields hold them.
 export function paymentProblem(db, f) {
   if (!stu(db, f.studentId)) return { error: 'Выберите ученика', field: 'student' };
-  const lessons = round2(Number(f.lessons));
+  const amount = typedNumber(f.amount, 'amount');
+  // a sum typed below zero makes the lessons negative too: the sum is what to mend
+  if (amount.error === TYPED.amount.below) return { error: amount.error, field: 'amount' };
+  const lessons = round2(numberIn(f.lessons));
   if (!lessons) return { error: 'Укажите количество уроков или сумму', field: 'lessons' };
+  if (lessons < 0) return { error: 'Количество уроков не может быть отрицательным', field: 'lessons' };
   if (!(lessons >= LESSONS_MIN && lessons <= LESSONS_MAX)) return { error: 'Проверьте число уроков', field: 'lessons' };
-  if (!(amountOf(f.amount) >= 0)) return { error: 'Укажите сумму', field: 'amount' };
+  if (amount.error) return { error: amount.error, field: 'amount' };
   return null;
 }
 
@@ -111,8 +115,8 @@ export function recordPayment(db, f, env) {
   const problem = paymentProblem(db, f);
   if (problem) return problem;
   const s = stu(db, f.studentId);
-  const lessons = round2(Number(f.lessons));
-  const amount = amountOf(f.amount);
+  const lessons = round2(numberIn(f.lessons));
+  const amount = typedNumber(f.amount, 'amount').value;
   const date = isDate(f.date) ? f.date : env.today;
   const p = { id: uid(env.now, env.random), studentId: s.id, date, lessons, amount, method: f.method || PAY_METHODS[0], note: String(f.note || '').trim() };
   if (f.term > 0) p.exp = addDays(date, f.term);

@@ -4,7 +4,7 @@
 import { stu } from '../document/lookups.js';
 import { groupColor } from '../document/schema.js';
 import { fixUrl } from '../text/urls.js';
-import { roundTo } from '../money/round.js';
+import { typedNumber } from '../money/typed.js';
 import { uid } from '../document/ids.js';
 import { rechargeGroup } from '../money/charge.js';
 import { addGroupSlot } from './series.js';
@@ -15,6 +15,8 @@ import { addGroupSlot } from './series.js';
 export function groupFields(db, f, g) {
   const name = String(f.name || '').trim();
   if (!name) return { error: 'Введите название группы', field: 'name' };
+  const rate = typedNumber(f.rate, 'groupRate');
+  if (rate.error) return { error: rate.error, field: 'rate' };
   const isActive = (id) => {
     const s = stu(db, id);
     return Boolean(s && !s.archived);
@@ -23,11 +25,10 @@ export function groupFields(db, f, g) {
   if (chosen.length < 2) return { error: 'Отметьте хотя бы двух участников', field: 'members' };
   const kept = g ? g.members.filter((id) => !isActive(id) && stu(db, id)) : [];
   const members = [...chosen, ...kept];
-  const rate = Math.max(0, roundTo(Number(f.rate) || 0, 0));
   return {
     name,
     subject: String(f.subject || '').trim(),
-    rate,
+    rate: rate.value,
     link: fixUrl(f.link),
     board: fixUrl(f.board),
     board2: Boolean(f.board2),

@@ -13,11 +13,10 @@ import { rechargeBilling } from '../money/charge.js';
 import { famOthers, famSet } from '../money/balance.js';
 import { planWeekly, weeksToYearEnd, WD_DATIVE } from '../teaching/series.js';
 import { firstName } from '../text/words.js';
+import { typedNumber, TYPED } from '../money/typed.js';
 
 export const DEFAULT_PRICE = 1500;
 export const ADDRESS_MAX = 200;
-export const TRAVEL_MAX = 240;
-export const PREP_MAX = 240;
 export const TARIFFS_MAX = 12;
 export const SUBJECTS_MAX = 8;
 
@@ -49,7 +48,6 @@ const num = (v) => {
   return Number.isFinite(n) ? n : 0;
 };
 const str = (v) => (typeof v === 'string' ? v.trim() : '');
-const clamp = (x, lo, hi) => Math.min(hi, Math.max(lo, x));
 
 // The price of the latest student who has one, else 1500: new students usually cost the same, and
 // a free one (a relative, a trial) should not make the next one free too.
@@ -61,23 +59,6 @@ export function lastPrice(db) {
 export function newStudentDefaults(db) {
   const last = db.students[db.students.length - 1];
   return { subject: last ? last.subject || '' : '', rate: lastPrice(db), start: 0 };
-}
-
-// A typed link: without a scheme it means https; kept only as a web address without blanks or
-// quotes. A link with another scheme ("ftp://", "javascript:") is dropped rather than given
-// "https://" in front of it, which would make a nonsense address out of it.
-const SCHEME = /^[a-z][a-z0-9+.-]*:(?!\d)/i;
-export function linkOf(v) {
-  const t = str(v);
-  if (!t) return '';
-  const full = SCHEME.test(t) ? t : 'https://' + t;
-  const safe = safeUrl(full);
-  if (!safe) return '';
-  try {
-    return new URL(safe).hostname ? safe : '';
-  } catch {
-    return '';
-  }
 }
 
 // "Другие тарифы": one "Название — цена" a line. A name that an old tariff had (ignoring case)
@@ -101,6 +82,39 @@ export function parseTariffs(text, old, env) {
 // The tariffs back as the field's text.
 export function tariffsText(tariffs) {
   return (tariffs || []).map((t) => `${t.name} — ${t.price}`).join('\n');
+}
+
+// A "Другие тарифы" line that would be lost on saving: no price, a price of 0, or no name.
+const TARIFF_EXAMPLE = 'пишите «Название — цена», например «Пробный — 500»';
+export function tariffsProblem(text) {
+  for (const raw of String(text || '').split('\n')) {
+    const line = raw.trim();
+    if (!line) continue;
+    const m = TARIFF_LINE.exec(line);
+    if (!m) return `Другие тарифы: в строке «${cut(line, 40)}» нет цены — ${TARIFF_EXAMPLE}`;
+    if (!m[1].trim()) return `Другие тарифы: в строке «${cut(line, 40)}» нет названия — ${TARIFF_EXAMPLE}`;
+    const price = Number(m[2].replace(/\s/g, ''));
+    if (!(price > 0)) return `Другие тарифы: цена в строке «${cut(line, 40)}» должна быть больше 0`;
+    if (price > TYPED.price.max) return `Другие тарифы: ${TYPED.price.over}`;
+  }
+  return '';
+}
+
+// A typed link: without a scheme it means https; kept only as a web address without blanks or
+// quotes. A link with another scheme ("ftp://", "javascript:") is dropped rather than given
+// "https://" in front of it, which would make a nonsense address out of it.
+const SCHEME = /^[a-z][a-z0-9+.-]*:(?!\d)/i;
+export function linkOf(v) {
+  const t = str(v);
+  if (!t) return '';
+  const full = SCHEME.test(t) ? t : 'https://' + t;
+  const safe = safeUrl(full);
+  if (!safe) return '';
+  try {
+    return new URL(safe).hostname ? safe : '';
+  } catch {
+    return '';
+  }
 }
 
 // Extra subject rows {id (of the subject the row was drawn from, or ""), name, price, dur}. A row
@@ -136,16 +150,30 @@ function startOf(typed, was) {
 // The dialog's fields as typed → {error, field} or the fields to keep. raw.subjects: the rows;
 // raw.tariffs: the text; raw.fam and raw.refBy: a student's identifier or "" (absent: not shown).
 // was: the student being changed, absent for a new one.
+// A refused field: {error, field, row} (row: the extra subject's place in the list).
 export function studentFields(raw, was) {
   const name = str(raw.name);
   if (!name) return { error: 'Введите имя ученика', field: 'name' };
   const place = PLACES.some((p) => p.key === raw.place) ? raw.place : '';
-  const prep = roundTo(num(raw.prep), 0);
+  const typed = {};
+  for (const [key, text] of [['rate', raw.rate], ['start', raw.start], ['travel', place ? raw.travel : ''], ['prep', raw.prep]]) {
+    const r = typedNumber(text, key);
+    if (r.error) return { error: r.error, field: key };
+    typed[key] = r.value;
+  }
+  const rows = raw.subjects || [];
+  for (let i = 0; i < rows.length; i++) {
+    if (!str(rows[i].name)) continue;
+    const r = typedNumber(rows[i].price, 'subjectPrice');
+    if (r.error) return { error: r.error, field: 'sx-price', row: i };
+  }
+  const tariffs = tariffsProblem(raw.tariffs);
+  if (tariffs) return { error: tariffs, field: 'tariffs' };
   return {
     name,
     subject: str(raw.subject),
     level: str(raw.level),
-    rate: Math.max(0, roundTo(num(raw.rate), 0)),
+    rate: typed.rate,
     start: startOf(raw.start, was),
     phone: str(raw.phone),
     link: linkOf(raw.link),
@@ -153,11 +181,11 @@ export function studentFields(raw, was) {
     board: linkOf(raw.board),
     place,
     address: place === 'mine' ? '' : cut(str(raw.address), ADDRESS_MAX).trim(),
-    travel: place ? clamp(roundTo(num(raw.travel), 0), 0, TRAVEL_MAX) : 0,
+    travel: typed.travel,
     tz: tzOk(raw.tz) ? raw.tz : '',
     payer: raw.payer === 'org' ? 'org' : 'person',
     billing: raw.billing === 'hour' ? 'hour' : 'lesson',
-    prep: prep > 0 ? Math.min(PREP_MAX, prep) : 0,
+    prep: typed.prep,
     notes: str(raw.notes),
     subjects: raw.subjects || [],
     tariffs: String(raw.tariffs || ''),

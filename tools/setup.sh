@@ -15,6 +15,7 @@ APT_PKGS=(
   xvfb xauth dbus dbus-x11 gnome-keyring xdotool python3-xlib imagemagick fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
   libsqlite3-dev libpqxx-dev postgresql nginx-light
+  chromium
 )
 
 missing=()

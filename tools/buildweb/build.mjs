@@ -1,6 +1,8 @@
 // Bundles the page into the folder the host embeds: index.html, app.js, app.css, the emblem and
-// the fonts, and licenses.txt with the licences of everything bundled.
-// Usage: node tools/buildweb/build.mjs <out-dir>
+// the fonts, and licenses.txt with the licences of everything bundled. Beside it, the students'
+// page the journal server embeds: index.html, student.js, student.css and licenses.txt, all in
+// one flat folder (default: "student" next to the page's folder).
+// Usage: node tools/buildweb/build.mjs <out-dir> [<student-out-dir>]
 import { build } from 'esbuild';
 import { cpSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -10,7 +12,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const out = resolve(process.argv[2] || join(root, 'build/app'));
 const app = join(root, 'web/src/app');
+const studentOut = resolve(process.argv[3] || join(dirname(out), 'student'));
+const studentSrc = join(root, 'web/src/student');
 mkdirSync(out, { recursive: true });
+mkdirSync(studentOut, { recursive: true });
 
 await build({
   entryPoints: [join(app, 'main.js')],
@@ -50,3 +55,27 @@ const licences = [
   'Inter (fonts/inter-*.woff2), SIL Open Font License 1.1:\n\n' + readFileSync(join(inter, 'LICENSE'), 'utf8').trim(),
 ];
 writeFileSync(join(out, 'licenses.txt'), licences.join('\n\n' + '-'.repeat(72) + '\n\n') + '\n');
+
+// The students' page runs on phones of every age: an older target than the window's engine.
+await build({
+  entryPoints: [join(studentSrc, 'main.js')],
+  outfile: join(studentOut, 'student.js'),
+  bundle: true,
+  format: 'iife',
+  target: ['chrome80', 'safari14.1', 'firefox78'],
+  charset: 'utf8',
+  legalComments: 'none',
+  minify: true,
+  sourcemap: false,
+  logLevel: 'warning',
+});
+await build({
+  entryPoints: [join(studentSrc, 'student.css')],
+  outfile: join(studentOut, 'student.css'),
+  bundle: true,
+  charset: 'utf8',
+  minify: true,
+  logLevel: 'warning',
+});
+cpSync(join(studentSrc, 'index.html'), join(studentOut, 'index.html'));
+writeFileSync(join(studentOut, 'licenses.txt'), readFileSync(join(root, 'web/licenses.txt'), 'utf8').trimEnd() + '\n');

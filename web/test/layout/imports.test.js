@@ -93,6 +93,8 @@ const allowed = {
   shell: ['core', 'shell'],
   ui: ['core', 'shell', 'ui'],
   feature: ['core', 'shell', 'ui', 'feature'],
+  // the students' page shares the rules, never the window's code
+  student: ['core', 'student'],
 };
 
 test('lower layers never import higher ones', () => {

@@ -32,12 +32,26 @@ struct DispatcherTest : ::testing::Test {
 };
 
 TEST_F(DispatcherTest, ArgumentCountMustMatch) {
-    ASSERT_FALSE(bridge.bind("nativeSave", {ParamType::Text}, record()));
-    for (const json& params : {json::array(), json::array({"{}", "{}"})}) {
-        const auto reply = call("nativeSave", params);
+    const ParamType t = ParamType::Text;
+    struct Case {
+        std::vector<ParamType> declared;
+        json params;
+        const char* refusal;
+    } cases[] = {
+        {{t}, json::array(), "функция ожидает 1 аргумент, получено 0"},
+        {{t}, {"{}", "{}"}, "функция ожидает 1 аргумент, получено 2"},
+        {{t, t}, {"a"}, "функция ожидает 2 аргумента, получено 1"},
+        {{}, {"a"}, "функция ожидает 0 аргументов, получено 1"},
+        {{t, t, t, t, t}, json::array(), "функция ожидает 5 аргументов, получено 0"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "f" + std::to_string(n++);
+        ASSERT_FALSE(bridge.bind(name, c.declared, record()));
+        const auto reply = call(name, c.params);
         ASSERT_TRUE(reply);
         EXPECT_FALSE(reply->ok);
-        EXPECT_EQ(reply->value, "function arguments mismatch") << params;
+        EXPECT_EQ(reply->value, c.refusal) << c.params;
     }
     EXPECT_TRUE(calls.empty());
 }
@@ -150,15 +164,17 @@ TEST_F(DispatcherTest, AnEscapingFailureIsLoggedWithItsStackAndRejected) {
     EXPECT_TRUE(fine->ok);
 }
 
-TEST_F(DispatcherTest, AnUnknownNameResolvesWithNull) {
+// What is not bound does not exist: the caller learns so instead of a null that looks like success.
+TEST_F(DispatcherTest, AnUnknownNameIsRefused) {
     const auto reply = call("nativeNotThere", json::array({1, 2}), 3);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->id, 3);
-    EXPECT_TRUE(reply->ok);
-    EXPECT_TRUE(reply->value.is_null());
+    EXPECT_FALSE(reply->ok);
+    EXPECT_EQ(reply->value, "неизвестная функция nativeNotThere");
 }
 
-TEST_F(DispatcherTest, AMessageThatIsNotABoundCallIsIgnored) {
+// Without a document and an id there is nowhere to send an answer.
+TEST_F(DispatcherTest, AMessageWithoutAPlaceForTheAnswerIsIgnored) {
     ASSERT_FALSE(bridge.bind("nativeLoad", {}, record()));
     const std::pair<std::string, std::string> messages[] = {
         {"", "[]"},
@@ -171,14 +187,35 @@ TEST_F(DispatcherTest, AMessageThatIsNotABoundCallIsIgnored) {
         {R"({"doc":7,"id":1,"method":"nativeLoad"})", "[]"},
         {R"({"doc":"d","id":"1","method":"nativeLoad"})", "[]"},
         {R"({"doc":"d","id":1.5,"method":"nativeLoad"})", "[]"},
-        {R"({"doc":"d","id":1})", "[]"},
-        {R"({"doc":"d","id":1,"method":7})", "[]"},
-        {R"({"doc":"d","id":1,"method":"nativeLoad","x":{"y":1}})", "[]"},  // a head is flat
         {R"({"doc":"d","id":1,"method":"nativeLoad"})" + std::string(maxHeadChars, ' '), "[]"},
     };
     for (const auto& [head, params] : messages)
         EXPECT_FALSE(test::sendNow(bridge, head, params).has_value()) << head << " " << params;
     EXPECT_TRUE(calls.empty());
+}
+
+// A promise must never be left pending when the message says where its answer goes.
+TEST_F(DispatcherTest, AMalformedCallWithAReadableIdIsRefused) {
+    ASSERT_FALSE(bridge.bind("nativeLoad", {}, record()));
+    const std::pair<std::string, std::string> messages[] = {
+        {R"({"doc":"d","id":5})", "[]"},
+        {R"({"doc":"d","id":5,"method":7})", "[]"},
+        {R"({"doc":"d","id":5,"method":null})", "[]"},
+        {R"({"doc":"d","id":5,"method":["nativeLoad"]})", "[]"},
+    };
+    for (const auto& [head, params] : messages) {
+        const auto reply = test::sendNow(bridge, head, params);
+        ASSERT_TRUE(reply) << head;
+        EXPECT_EQ(reply->doc, "d");
+        EXPECT_EQ(reply->id, 5);
+        EXPECT_FALSE(reply->ok);
+        EXPECT_EQ(reply->value, "неверный вызов: не названа функция") << head;
+    }
+    // Anything else in a head is no business of the bridge.
+    const auto extra = test::sendNow(bridge, R"({"doc":"d","id":6,"method":"nativeLoad","x":{"y":[1]}})", "[]");
+    ASSERT_TRUE(extra);
+    EXPECT_TRUE(extra->ok) << extra->value;
+    EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(DispatcherTest, ArgumentsThatDoNotReadAsAListAreRefused) {

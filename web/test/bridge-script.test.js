@@ -59,10 +59,10 @@ test('an answer meant for another document settles nothing; the right one settle
   host.deliver.fire(JSON.stringify({ doc: 'a-page-that-reloaded', id: 1, ok: true, value: 'old' }));
   await new Promise((r) => setImmediate(r));
   assert.deepEqual(state, []);
-  host.deliver.fire(JSON.stringify({ doc, id: 1, ok: false, value: 'function arguments mismatch' }));
+  host.deliver.fire(JSON.stringify({ doc, id: 1, ok: false, value: 'функция ожидает 1 аргумент, получено 2' }));
   host.deliver.fire(JSON.stringify({ doc, id: 1, ok: true, value: 'late twin' }));
   await new Promise((r) => setImmediate(r));
-  assert.deepEqual(state, [['err', 'function arguments mismatch']]);
+  assert.deepEqual(state, [['err', 'функция ожидает 1 аргумент, получено 2']]);
 });
 
 test('the host asking to close waits for the page to flush', async () => {

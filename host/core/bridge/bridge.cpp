@@ -63,6 +63,13 @@ Result<json> decodeArg(std::size_t index, ParamType type, json&& v) {
     return std::move(v);
 }
 
+// "1 аргумент", "2 аргумента", "5 аргументов".
+std::string countOf(std::size_t n, const char* one, const char* few, const char* many) {
+    const std::size_t tens = n % 100, units = n % 10;
+    const char* word = tens >= 11 && tens <= 14 ? many : units == 1 ? one : units >= 2 && units <= 4 ? few : many;
+    return std::to_string(n) + " " + word;
+}
+
 Reply reject(const Call& call, std::string text) { return Reply{call.doc, call.id, false, json(std::move(text))}; }
 
 std::string megabytes(std::size_t chars) {
@@ -78,7 +85,9 @@ Result<Args> readArgs(const std::vector<ParamType>& types, std::string_view text
     if (list.is_null()) list = json::array();
     if (!list.is_array()) return fail("неверный вызов: аргументы не читаются");
     auto& params = list.get_ref<json::array_t&>();
-    if (params.size() != types.size()) return fail("function arguments mismatch");
+    if (params.size() != types.size())
+        return fail("функция ожидает " + countOf(types.size(), "аргумент", "аргумента", "аргументов") +
+                    ", получено " + std::to_string(params.size()));
     for (std::size_t i = 0; i < params.size(); ++i) {
         auto arg = decodeArg(i, types[i], std::move(params[i]));
         if (!arg) return arg.error();
@@ -109,16 +118,20 @@ Reply answer(Logger* log, const std::string& name, const std::vector<ParamType>&
 
 }  // namespace
 
+// A head is small enough to be read whatever it holds: the parser keeps its own stack, and a tree
+// of a thousand characters is neither copied nor printed here.
 Decoded decodeCall(std::string_view headText, std::string params, std::size_t paramsChars) {
-    if (headText.size() > maxHeadChars || !nestsAtMost(headText, 1)) return {};
+    if (headText.size() > maxHeadChars) return {};
     const json head = json::parse(headText, nullptr, false);
     if (!head.is_object()) return {};
     const auto doc = head.find("doc");
     const auto id = head.find("id");
-    const auto method = head.find("method");
     if (doc == head.end() || !doc->is_string() || id == head.end() || !id->is_number_integer()) return {};
-    if (method == head.end() || !method->is_string()) return {};
-    Call call{doc->get<std::string>(), id->get<std::int64_t>(), method->get<std::string>(), {}};
+    Call call{doc->get<std::string>(), id->get<std::int64_t>(), {}, {}};
+    const auto method = head.find("method");
+    if (method == head.end() || !method->is_string())
+        return {std::nullopt, reject(call, "неверный вызов: не названа функция")};
+    call.method = method->get<std::string>();
 
     // The bridge script sends only the size of arguments too large to send.
     if (const auto size = head.find("size"); size != head.end() && size->is_number_unsigned())
@@ -141,7 +154,7 @@ Status Dispatcher::bind(std::string name, std::vector<ParamType> params, Handler
 // window's thread as well.
 Outcome Dispatcher::start(Call call) {
     const auto f = std::find_if(table_.begin(), table_.end(), [&](const Function& g) { return g.name == call.method; });
-    if (f == table_.end()) return Reply{call.doc, call.id, true, nullptr};
+    if (f == table_.end()) return reject(call, "неизвестная функция " + call.method);
     if (f->runs == Runs::OnWindowThread) return answer(log_, f->name, f->params, f->handler, call);
     return Job([log = log_, name = f->name, types = f->params, handler = f->handler, call = std::move(call)] {
         return answer(log, name, types, handler, call);

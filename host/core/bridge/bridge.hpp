@@ -65,8 +65,8 @@ struct Reply {
     nlohmann::json value;
 };
 
-// A message is a call, or a refusal to send back, or neither when nothing in it says where an
-// answer would go (the page's promise then stays pending).
+// A message is a call, or a refusal to send back (its head names the document and the id but
+// not a call), or neither when nothing in it says where an answer would go.
 struct Decoded {
     std::optional<Call> call;
     std::optional<Reply> refusal;
@@ -90,7 +90,7 @@ public:
     Status bind(std::string name, std::vector<ParamType> params, Handler handler,
                 Runs runs = Runs::OnWindowThread);
     // Reads the arguments and runs the function, or hands back that work when it may run on any
-    // thread. A name that is not bound resolves with null.
+    // thread. A name that is not bound is refused.
     Outcome start(Call call);
     // In binding order: the page gets one global function per name.
     std::vector<std::string> names() const;

@@ -8,8 +8,8 @@ import { withProgram } from '../with-program.js';
 after(stopDisplay);
 
 // Messages straight onto the page's channel, past the bridge script's own checks, as a page
-// that does not play along would send them. The channel is taken over: the page's own bridge
-// gets no further answers in this program.
+// that does not play along would send them: each its head's fields (the document is "raw") and
+// its arguments' text. The channel is taken over: the page's own bridge gets no further answers.
 function sendRaw(page, messages) {
   return page.evaluate((list) => new Promise((resolve) => {
     new QWebChannel(qt.webChannelTransport, (channel) => {
@@ -21,17 +21,19 @@ function sendRaw(page, messages) {
         got.push({ id: reply.id, ok: reply.ok, value: reply.value });
         if (got.length === list.length) resolve(got);
       });
-      for (const [id, method, params] of list) {
-        bridge.post(JSON.stringify({ doc: 'raw', id, method }), typeof params === 'string' ? params : params.text);
-      }
+      for (const [head, params] of list) bridge.post(JSON.stringify({ doc: 'raw', ...head }), params);
     });
-  }), messages.map(([id, method, params]) => [id, method, typeof params === 'number'
-    ? { text: '['.repeat(params) + ']'.repeat(params) } : params]));
+  }), messages);
 }
+
+const nested = (depth) => '['.repeat(depth) + ']'.repeat(depth);
 
 test('a call nested 100 000 levels deep is refused and the next one is answered', (t) =>
   withProgram(null, { t }, async ({ page, host }) => {
-    const replies = await sendRaw(page, [[1, 'nativeSave', 100000], [2, 'nativeInfo', '[]']]);
+    const replies = await sendRaw(page, [
+      [{ id: 1, method: 'nativeSave' }, nested(100000)],
+      [{ id: 2, method: 'nativeInfo' }, '[]'],
+    ]);
     assert.deepEqual(replies[0], { id: 1, ok: false, value: 'неверный вызов: данные вложены глубже 64 уровней' });
     assert.equal(replies[1].id, 2);
     assert.equal(replies[1].ok, true);
@@ -69,4 +71,19 @@ test('a load asked for during a large save answers after it, with the saved jour
     });
     assert.deepEqual(order, ['save', 'load']);
     assert.equal(same, true);
+  }));
+
+// Every call that says where its answer goes gets one: a promise is never left pending.
+test('an unknown function and a call that names none are refused', (t) =>
+  withProgram(null, { t }, async ({ page }) => {
+    const replies = await sendRaw(page, [
+      [{ id: 1, method: 'nativeRunCommand' }, '["rm -rf /"]'],
+      [{ id: 2 }, '[]'],
+      [{ id: 3, method: 'nativeSave' }, '{"not":"a list"}'],
+    ]);
+    assert.deepEqual(replies, [
+      { id: 1, ok: false, value: 'неизвестная функция nativeRunCommand' },
+      { id: 2, ok: false, value: 'неверный вызов: не названа функция' },
+      { id: 3, ok: false, value: 'неверный вызов: аргументы не читаются' },
+    ]);
   }));

@@ -34,7 +34,7 @@ test('wrong arguments reach the page as rejections; a missing function is "не�
   withProgram(null, { t }, async ({ page }) => {
     const outcome = (expr) => page.evaluate((src) =>
       new Function('return ' + src)().then((v) => ({ ok: v }), (e) => ({ err: (e && e.message) || e })), expr);
-    assert.deepEqual(await outcome('nativeSave("{}", "{}")'), { err: 'function arguments mismatch' });
+    assert.deepEqual(await outcome('nativeSave("{}", "{}")'), { err: 'функция ожидает 1 аргумент, получено 2' });
     const wrongType = await outcome('nativeSave(5)');
     assert.ok(typeof wrongType.err === 'string' && wrongType.err.length > 0, JSON.stringify(wrongType));
     assert.deepEqual(await outcome('nativeSave("{")'), { err: 'данные повреждены, сохранение отменено' });

@@ -29,6 +29,7 @@ import './reminders/reminders-run.js';
 import './payments/pay-qr-dialog.js';
 import { startTick } from './shell/tick.js';
 import { startHwRules } from './homework/rules-run.js';
+import { startRates } from './payments/rates-run.js';
 import { knownView } from './shell/render.js';
 
 const THEME_EVERY_MS = 5 * 60000;
@@ -54,6 +55,7 @@ function start() {
     startHistoryClock();
     startTick();
     startHwRules();
+    startRates();
     startCloud();
   });
 }

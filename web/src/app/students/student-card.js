@@ -22,12 +22,15 @@ import { materialsPanel } from '../materials/materials-panel.js';
 import { newLessonModal } from '../lessons/new-lesson-dialog.js';
 import { hwModal } from '../homework/give-dialog.js';
 import { weakDiagSection } from '../school/weak-diag.js';
+import { stuNotes } from '../../core/money/student-notes.js';
+import './pause-dialog.js';
 import '../lessons/lesson-dialog.js';
 import '../payments/payment-dialog.js';
 import '../payments/receipt-print.js';
 
 function top(s, upcoming, clock) {
   const bal = balanceBlock(S.db, s);
+  const notes = stuNotes(S.db, s, clock.date);
   const next = upcoming[0];
   const [done, got] = totals(S.db, s.id);
   return html`<div class="card-top">
@@ -37,6 +40,7 @@ function top(s, upcoming, clock) {
       <span class="chip tone-${bal.chip.tone}">${bal.chip.text}</span>
       <p class="meta">${bal.line}</p>
       ${bal.family.length ? html`<p class="meta">Общий счёт с: ${bal.family.join(', ')}</p>` : ''}
+      ${notes ? html`<p class="meta card-notes-line">${notes}</p>` : ''}
     </section>
     <section class="panel card-box">
       <h2>Следующий урок</h2>
@@ -164,7 +168,9 @@ function draw() {
     ${s.archived ? '' : html`<button type="button" class="btn primary" data-act="pay-new" data-student="${s.id}">Записать оплату</button>
       <button type="button" class="btn" data-act="card-lesson" data-student="${s.id}">+ Урок</button>`}
     <button type="button" class="btn" data-act="msg-open" data-student="${s.id}">Сообщение</button>
-    <button type="button" class="btn" data-act="student-edit" data-student="${s.id}">Изменить</button>`;
+    <button type="button" class="btn" data-act="student-edit" data-student="${s.id}">Изменить</button>
+    ${s.pause ? html`<button type="button" class="btn" data-act="pause-off" data-student="${s.id}">Снять паузу</button>`
+      : s.archived ? '' : html`<button type="button" class="btn" data-act="pause-new" data-student="${s.id}">Пауза</button>`}`;
   return html`<button type="button" class="link-btn card-back" data-act="go" data-to="students">← Все ученики</button>
     ${header(title, cardSubtitle(s), acts)}
     ${top(s, lessons.upcoming, clock)}

@@ -19,6 +19,8 @@ import { render } from '../shell/render.js';
 import { screen } from '../shell/screens.js';
 import { newLessonModal } from '../lessons/new-lesson-dialog.js';
 import { groupModal } from './group-dialog.js';
+import { priceModal } from './price-dialog.js';
+import { onPause } from '../../core/money/pause.js';
 import './student-dialog.js';
 import '../payments/payment-dialog.js';
 import '../messages/message-dialog.js';
@@ -65,7 +67,7 @@ function card(s) {
       <div>Следующий урок: <span${next ? '' : html` class="muted"`}>${when(next)}</span></div>
       <div>Ставка ${rub(s.rate || 0)}</div>
     </div>
-    <div class="row">${balChip(s)}${s.pause ? html`<span class="chip">пауза до ${fmtDate(s.pause.to)}</span>` : ''}</div>
+    <div class="row">${balChip(s)}${onPause(s, S.today) ? html`<span class="chip">пауза до ${fmtDate(s.pause.to)}</span>` : ''}</div>
     <div class="stu-acts">${acts}
       <button type="button" class="btn sm" data-act="go" data-to="student" data-student="${s.id}">Карточка</button></div>
   </li>`;
@@ -84,6 +86,7 @@ function draw() {
   const hasArchive = S.db.students.some((s) => s.archived);
   if (!hasArchive) S.showArchive = false;
   const actions = html`
+    <button type="button" class="btn" data-act="price-new">Цены</button>
     <button type="button" class="btn" data-act="students-group">+ Группа</button>
     <button type="button" class="btn primary" data-act="student-new">+ Ученик</button>`;
   return html`${header('Ученики', listSubtitle(S.db), actions)}
@@ -133,6 +136,8 @@ onClick('students-group', () => {
 });
 
 onClick('students-lesson', (el) => newLessonModal('', '', el.dataset.who));
+
+onClick('price-new', () => priceModal());
 
 onClick('students-archive', () => {
   S.showArchive = !S.showArchive;

@@ -42,6 +42,9 @@ import { pickStudent } from '../students/pick-student.js';
 import { liveModal } from './live-mode.js';
 import { cloud } from '../cloud/cloud-state.js';
 import { screen } from '../shell/screens.js';
+import { todayBanners } from './banners.js';
+import './packs-panel.js';
+import './pause-panel.js';
 
 const REFRESH_MS = 60000;
 const REDRAW_AFTER_LINK_MS = 600;
@@ -270,6 +273,7 @@ function draw() {
     <button type="button" class="btn primary" data-act="lesson-new">+ Урок</button>`;
   return html`${header(todayTitle(S.db.teacher, clock), todaySubtitle(longDayText(clock.date), n), actions)}
     <div class="td">
+      ${todayBanners(clock)}
       ${nearest(clock)}
       ${quick()}
       <div class="td-cards">${checkCard()}${markCard(clock)}${remindCard(clock)}${payCard(clock)}</div>

@@ -10,6 +10,7 @@ import { iso, wallToUtc } from '../time/zones.js';
 import { roundTo } from './round.js';
 import { lw, rubK } from '../text/words.js';
 import { kop, priceKop } from './exact.js';
+import { packSoon } from './packs.js';
 
 // Counts for a monthly summary of one student; mk = YYYY-MM, today = the tutor's date.
 export function monthStats(db, sid, mk, today) {
@@ -75,9 +76,11 @@ export function realRates(db, today, tutor) {
 }
 
 // The tutor's weekly message for the week that ends on the Sunday of `now` (or the next one), in
-// the tutor's zone tz: {id, due, text}. packNames: students whose pack ends within a week.
-export function weeklyText(db, now, tz, packNames = []) {
+// the tutor's zone tz: {id, due, text}. packNames: students whose pack ends within a week (by
+// default those of the journal's packs).
+export function weeklyText(db, now, tz, packNames) {
   const day = iso(now, tz);
+  const ending = packNames || packSoon(db, day).map((x) => x.s.name);
   const sunday = addDays(day, (7 - weekday(day)) % 7);
   const mon = addDays(sunday, -6);
   const known = (l) => Boolean(stu(db, l.studentId));
@@ -95,7 +98,7 @@ export function weeklyText(db, now, tz, packNames = []) {
   if (debtors.length) {
     parts.push(`Должны: ${debtors.slice(0, 8).map((s) => `${s.name} — ${rubK(priceKop(-balance(db, s), s.rate))}`).join('; ')}.`);
   }
-  if (packNames.length) parts.push(`Абонемент заканчивается: ${packNames.join(', ')}.`);
+  if (ending.length) parts.push(`Абонемент заканчивается: ${ending.join(', ')}.`);
   const next = collapseSlots(db.lessons.filter((l) => l.status === 'planned' && l.date > sunday && l.date <= addDays(sunday, 7) && known(l)));
   if (next.length) {
     let minutes = 0;

@@ -1,6 +1,6 @@
-// "Статистика": the month's four figures, the finance panel, twelve months of money or lessons,
-// the tax panel, the real hourly rate, income by student and load by weekday. Every number comes
-// from one model of the journal (core/money/stats.js).
+// "Статистика": the month's goals, four figures, the finance panel, twelve months of money or
+// lessons, the tax and expense panels, the real hourly rate, income by student and load by
+// weekday. The figures come from one model of the journal (core/money/stats.js).
 
 import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
@@ -13,6 +13,8 @@ import { render } from '../shell/render.js';
 import { screen } from '../shell/screens.js';
 import { columns, meter } from './bars.js';
 import { taxSection } from './tax-panel.js';
+import { expenseSection } from './expense-panel.js';
+import { goalsHTML } from '../today/goals-panel.js';
 
 // "Деньги" or "Уроки": the chart shown; a view choice, not kept in the journal.
 let chartMode = 'money';
@@ -88,12 +90,15 @@ function load(l) {
 
 function draw() {
   const m = statsModel(S.db, S.today);
-  return html`${header('Статистика', m.subtitle)}
+  const acts = html`<button type="button" class="btn" data-act="goals-edit">Цели на месяц</button>`;
+  return html`${header('Статистика', m.subtitle, acts)}
     <div class="stack stats">
+      ${goalsHTML(S.today)}
       ${figures(m.figures)}
       ${finance(m.finance)}
       ${chart(m.months)}
       ${taxSection(m.tax)}
+      ${expenseSection()}
       ${hourly()}
       ${byStudent(m.byStudent)}
       ${load(m.load)}

@@ -45,6 +45,7 @@ import { screen } from '../shell/screens.js';
 import { todayBanners } from './banners.js';
 import './packs-panel.js';
 import './pause-panel.js';
+import './goals-panel.js';
 
 const REFRESH_MS = 60000;
 const REDRAW_AFTER_LINK_MS = 600;

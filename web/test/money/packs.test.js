@@ -119,3 +119,21 @@ test('packs ending within a week: the panel, the reminder and the weekly summary
   const week = weeklyText(db, Date.UTC(2025, 2, 27, 12), 'Europe/Moscow');
   assert.match(week.text, /Абонемент заканчивается: Маша Иванова, Артём Ким\./);
 });
+
+test('values from other devices and old files: a burn naming a gone payment, an end before the payment, lessons held to two decimals', () => {
+  const db = journal();
+  const s = db.students[0];
+  db.payments.push({ id: 'orphan', studentId: 'a', date: '2025-04-01', lessons: -2, amount: 0, method: 'Абонемент', note: '', burn: 'gone' });
+  // the correction still counts in the balance; the packs ignore a pack that is not there
+  assert.deepEqual(packsOf(db, s).map((x) => [x.p.id, x.left]), [['p1', 3]]);
+  assert.equal(balance(db, s), 1);
+  // an end before the payment's own date: expired at once, every lesson paid before it still used
+  db.payments.push({ id: 'p2', studentId: 'a', date: '2025-04-10', lessons: 4, amount: 6000, method: 'СБП', note: '', exp: '2025-04-01' });
+  mutating(db, () => {});
+  assert.deepEqual(packExpired(db, '2025-04-11').map((x) => [x.p.id, x.left]), [['p1', 3], ['p2', 4]]);
+  // three lessons of a third each leave 7 of 8, as the balance says, not 7.01
+  const d = journal();
+  d.lessons = [1, 2, 3].map((i) => ({ id: `t${i}`, studentId: 'a', date: `2025-03-0${i}`, time: '10:00', dur: 20, status: 'done', charge: 1 / 3 }));
+  assert.deepEqual(packsOf(d, d.students[0]).map((x) => x.left), [7]);
+  assert.equal(balance(d, d.students[0]), 7);
+});

@@ -7,6 +7,7 @@ import { rateAt } from '../../src/core/money/prices.js';
 import { lessonRub, tariffCharge } from '../../src/core/money/charge.js';
 import { stuNotes } from '../../src/core/money/student-notes.js';
 import { blank } from '../../src/core/document/schema.js';
+import { migrate } from '../../src/core/document/migrate.js';
 
 const plain = (s) => s.replace(/\u00a0/g, ' ');
 let seq = 0;
@@ -120,4 +121,17 @@ test('the dialog\'s students, its refusals and the messages', () => {
   assert.equal(plain(priceMessage(PRICE_TEMPLATE, b, '2025-09-01', 1800, 1930)),
     'Здравствуйте! С 1 сентября стоимость урока — 1 930 ₽ (сейчас 1 800 ₽). Уже оплаченные уроки остаются по прежней цене. Спасибо, что занимаетесь!');
   assert.equal(priceMessage('{Имя}: <b>{новая}</b> {{дата}}', a, '2025-09-01', 1, 2), 'Маша: <b>2 ₽</b> {1 сентября}');
+});
+
+test('values from other devices and old files get a defined reading', () => {
+  const db = journal();
+  const s = db.students[0];
+  // a change written without the price before it: the lessons before it are not free
+  s.rates = migrate({ v: 2, students: [{ id: 'a', rates: [{ from: '2025-09-01', rate: 2000 }] }] }, { today: '2025-08-01', now: 0 }).students[0].rates;
+  assert.deepEqual(s.rates, [{ from: '2025-09-01', rate: 2000, prev: 0 }]);
+  assert.equal(rateAt(s, '2025-08-20'), 2000);
+  assert.equal(lessonRub(db, db.lessons[0]), 200000);
+  // a change with a date that is not one is dropped by migration; one of a later date waits
+  assert.equal(rateNext(s, '2025-08-01').from, '2025-09-01');
+  assert.equal(rateNext({ rates: [{ from: 'завтра', rate: 5 }] }, '2025-08-01'), undefined);
 });

@@ -31,6 +31,9 @@ export function packEnd(p) {
   return isDate(p.ext) && p.ext > exp ? p.ext : exp;
 }
 
+// Below this a quantity of lessons is binary noise, not a lesson.
+const EPS = 1e-9;
+
 const byDateId = (a, b) => (a.date + a.id < b.date + b.id ? -1 : a.date + a.id > b.date + b.id ? 1 : 0);
 const byStart = (a, b) => (a.date + a.time < b.date + b.time ? -1 : a.date + a.time > b.date + b.time ? 1 : 0);
 
@@ -41,20 +44,23 @@ function walk(s, pays, lessons) {
     const x = c.lessons < 0 && c.burn ? byId.get(c.burn) : undefined;
     if (x) x.left = Math.max(0, round2(x.left + c.lessons));
   }
+  // Taken unrounded and rounded once at the end, as the balance is: three lessons of a third
+  // leave 7 of 8, not 7.01.
   let start = Math.max(0, Number(s.start) || 0);
   for (const l of lessons.sort(byStart)) {
     let need = units(l);
     const fromStart = Math.min(start, need);
-    start = round2(start - fromStart);
-    need = round2(need - fromStart);
+    start -= fromStart;
+    need -= fromStart;
     for (const x of packs) {
-      if (need <= 0) break;
-      if (x.left <= 0 || (x.end && x.end < l.date && !x.p.extOk)) continue;
+      if (need <= EPS) break;
+      if (x.left <= EPS || (x.end && x.end < l.date && !x.p.extOk)) continue;
       const take = Math.min(x.left, need);
-      x.left = round2(x.left - take);
-      need = round2(need - take);
+      x.left -= take;
+      need -= take;
     }
   }
+  for (const x of packs) x.left = Math.max(0, round2(x.left));
   return packs;
 }
 

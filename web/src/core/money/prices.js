@@ -32,7 +32,9 @@ export function rateAt(s, date) {
   if (!changes.length) return rate;
   let k = -1;
   for (let i = 0; i < changes.length; i++) if (changes[i].from <= date) k = i;
-  if (k < 0) return changes[0].prev || 0;
+  // before every change: the price the first one replaced; a change written without it (an older
+  // version, another device) gives no price before it, and its own price is the best reading
+  if (k < 0) return changes[0].prev || changes[0].rate || 0;
   // the tutor may have corrected the current price by hand since the last change was applied
   if (k === changes.length - 1 && changes[k].ok) return rate;
   return changes[k].rate || 0;

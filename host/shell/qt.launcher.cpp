@@ -6,14 +6,20 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "host/core/bridge/link_check.hpp"
+
 namespace uk {
 
 namespace {
 QUrl fileUrl(const std::filesystem::path& p) { return QUrl::fromLocalFile(QString::fromStdString(p.string())); }
 }  // namespace
 
+// The address has passed the link check, which allows what a browser's address bar takes (a
+// "|", braces, a lone "%"); a strict parse would refuse those. The tolerant one percent-encodes
+// them, and the opener gets the encoded form; lone "%" are encoded first, since one of them would
+// make the tolerant parse encode every escape a second time.
 Status QtLauncher::openUrl(const std::string& url) {
-    const QUrl target(QString::fromStdString(url), QUrl::StrictMode);
+    const QUrl target(QString::fromStdString(encodeLonePercents(url)), QUrl::TolerantMode);
     if (!target.isValid() || !QDesktopServices::openUrl(target)) return fail("не удалось открыть ссылку");
     return ok();
 }

@@ -76,5 +76,19 @@ TEST(CleanURL, LengthLimitIsFourThousandNinetySixBytesAfterTrimming) {
     EXPECT_FALSE(cleanURL(cyr + letters + "ж").ok());
 }
 
+TEST(EncodeLonePercents, LeavesEscapesAndEncodesTheRest) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"https://example.com/a%20b", "https://example.com/a%20b"},
+        {"https://example.com/100%", "https://example.com/100%25"},
+        {"https://example.com/100%2", "https://example.com/100%252"},
+        {"https://example.com/?q=50%off&r=%D0%B0", "https://example.com/?q=50%25off&r=%D0%B0"},
+        {"https://example.com/%zz%%41", "https://example.com/%25zz%25%41"},
+        {"https://пример.рф/%", "https://пример.рф/%25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(encodeLonePercents(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace uk

@@ -70,4 +70,16 @@ Result<std::string> cleanURL(std::string_view address) {
     return refused;
 }
 
+std::string encodeLonePercents(std::string_view address) {
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    out.reserve(address.size());
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const bool lone = address[i] == '%' && !(i + 2 < address.size() && isHex(address[i + 1]) && isHex(address[i + 2]));
+        if (lone) out += "%25";
+        else out += address[i];
+    }
+    return out;
+}
+
 }  // namespace uk

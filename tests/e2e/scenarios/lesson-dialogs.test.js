@@ -55,6 +55,9 @@ test('a no-show can be turned into a lesson given; a chosen length survives a ch
     await newLesson(page);
     await page.select('#modal-root select[name="subj"]', 'phys');
     assert.equal(await page.$eval('#modal-root select[name="dur"]', (el) => el.value), '90');
+    // a changed dialog asks first; a second Escape closes it
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#modal-root .close-ask');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('#modal-root .dialog'));
 

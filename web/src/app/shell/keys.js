@@ -3,7 +3,7 @@
 import { S } from './state.js';
 import { SECTIONS } from '../../core/views/sections.js';
 import { inField } from './dom.js';
-import { modalOpen, closeModal } from './modal.js';
+import { modalOpen, requestClose } from './modal.js';
 import { searchModal } from './quick-search.js';
 import { helpModal } from './help-dialog.js';
 import { runCommand } from './commands.js';
@@ -14,7 +14,7 @@ export function installKeys(doc) {
     if (ev.key === 'Escape') {
       if (modalOpen()) {
         ev.preventDefault();
-        closeModal();
+        requestClose();
       }
       return;
     }

@@ -1,5 +1,6 @@
 // The one dialog layer: at most one dialog, in #modal-root; Escape, a press outside the box and
-// every [data-act="close"] close it.
+// every [data-act="close"] close it. A dialog whose fields were changed first asks, in place,
+// whether to close without saving; a second Escape closes.
 
 import { html } from '../../core/text/html.js';
 import { setHtml, byId } from './dom.js';
@@ -23,6 +24,45 @@ export function closeModal() {
   returnFocus = null;
 }
 
+// The fields' state, toggles included, to tell a changed dialog from an untouched one. Search
+// boxes and fields that save themselves as they change (data-change) hold nothing to lose.
+const FIELDS = 'input:not([type=search]):not([type=button]):not([data-change]), select:not([data-change]), textarea:not([data-change]), button[aria-pressed]';
+function stateOf(el) {
+  if (el.tagName === 'BUTTON') return el.getAttribute('aria-pressed');
+  return el.type === 'checkbox' || el.type === 'radio' ? el.checked : el.value;
+}
+const fieldState = (box) => JSON.stringify([...box.querySelectorAll(FIELDS)].map(stateOf));
+const untouched = new WeakMap();
+let askedFrom = null;
+
+const openBox = () => {
+  const root = byId('modal-root');
+  return root ? root.querySelector('.dialog') : null;
+};
+
+function ask(box) {
+  askedFrom = document.activeElement;
+  const bar = document.createElement('div');
+  bar.className = 'close-ask';
+  bar.setAttribute('role', 'alert');
+  setHtml(bar, html`<span>Закрыть без сохранения?</span>
+    <button type="button" class="btn danger" data-act="close-discard">Закрыть</button>
+    <button type="button" class="btn" data-act="close-back">Вернуться</button>`);
+  box.append(bar);
+  bar.scrollIntoView({ block: 'nearest' });
+  bar.querySelector('[data-act="close-back"]').focus();
+}
+
+// Escape, a press beside the dialog, a close control: an untouched dialog closes at once; a changed
+// one asks first; asked already, it closes.
+export function requestClose() {
+  const box = openBox();
+  if (!box) return;
+  const asked = box.querySelector('.close-ask');
+  if (asked || untouched.get(box) === fieldState(box)) closeModal();
+  else ask(box);
+}
+
 // markup: the dialog's content; onMount(box, close) runs once it is in place.
 export function modal(markup, onMount, { sheet = false, wide = false } = {}) {
   const root = byId('modal-root');
@@ -38,14 +78,21 @@ export function modal(markup, onMount, { sheet = false, wide = false } = {}) {
     box.setAttribute('aria-labelledby', 'dialog-title');
   }
   overlay.addEventListener('mousedown', (ev) => {
-    if (ev.target === overlay) closeModal();
+    if (ev.target === overlay) requestClose();
   });
   const app = byId('app');
   if (app) app.inert = true;
   const first = box.querySelector(FOCUSABLE);
   if (first) first.focus();
   if (onMount) onMount(box, closeModal);
+  untouched.set(box, fieldState(box));
   return box;
 }
 
-onClick('close', () => closeModal());
+onClick('close', () => requestClose());
+onClick('close-discard', () => closeModal());
+onClick('close-back', (el) => {
+  el.closest('.close-ask').remove();
+  if (askedFrom && askedFrom.isConnected) askedFrom.focus();
+  askedFrom = null;
+});

@@ -1,14 +1,16 @@
 // Nothing typed is lost to a slip: a changed dialog asks before Escape, a press beside it or its
-// close button closes it, and a second Escape closes; an untouched one closes at once.
+// close button closes it, and a second Escape closes; an untouched one closes at once. Enter in a
+// one-line field presses the main button, and a refusal says why.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { settled, stopDisplay } from '../harness.js';
+import { settled, stopDisplay, waitUntil, toastText } from '../harness.js';
 import { withProgram } from '../with-program.js';
-import { saved, journal, setField, pressIn } from './lessons-fixture.js';
+import { saved, journal, setField, pressIn, dialogText } from './lessons-fixture.js';
 import { looks } from './looks.js';
 
 after(stopDisplay);
 
+const toastIs = (page, text) => waitUntil(async () => (await toastText(page)) === text, `the message «${text}»`);
 const open = (page) => page.evaluate(() => document.querySelector('#modal-root').children.length > 0);
 const asking = (page) => page.evaluate(() => {
   const bar = document.querySelector('#modal-root .close-ask');
@@ -68,4 +70,33 @@ test('a changed dialog asks once in place; an untouched one closes at once', (t)
     await page.keyboard.press('Escape');
     assert.equal(await open(page), false);
     assert.equal((await saved(page, home)).students.length, 3, 'nothing was saved');
+  }));
+
+test('Enter presses the main button from a one-line field, never from a multi-line one; a refusal says why', (t) =>
+  withProgram(journal(), { t }, async ({ page, home }) => {
+    await page.click('.nav-item[data-to="students"]');
+    await page.click('[data-act="student-new"]');
+    await settled(page);
+    await page.keyboard.press('Enter');
+    await toastIs(page, 'Введите имя ученика');
+    await page.type('#modal-root [name="name"]', 'Пётр Смирнов');
+    await page.click('#modal-root details.fold summary');
+    await page.type('#modal-root [name="notes"]', 'первая строка');
+    await page.keyboard.press('Enter');
+    await page.type('#modal-root [name="notes"]', 'вторая');
+    assert.equal(await open(page), true, 'Enter in a multi-line field is a new line');
+    await page.focus('#modal-root [name="level"]');
+    await page.keyboard.press('Enter');
+    await toastIs(page, 'Ученик добавлен');
+    const added = (await saved(page, home)).students.find((s) => s.name === 'Пётр Смирнов');
+    assert.equal(added.notes, 'первая строка\nвторая');
+
+    await page.click('.nav-item[data-to="homework"]');
+    await page.click('[data-act="hw-new"]');
+    await settled(page);
+    await page.focus('#modal-root [name="due"]');
+    await page.keyboard.press('Enter');
+    await toastIs(page, 'Опишите задание или прикрепите файл');
+    assert.equal(await focused(page), 'text');
+    assert.match(await dialogText(page), /^Новое задание/);
   }));

@@ -160,11 +160,7 @@ onClick('start-own', () => {
     <p>Примеры учеников, уроков и оплат будут удалены. Как вас называть ученикам?</p>
     <label class="field"><span>Ваше имя</span><input type="text" class="input" name="name" maxlength="80" autocomplete="name"></label>
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
-      <button type="button" class="btn primary" data-act="start-go">Начать</button></div>`, (box) => {
-    box.querySelector('input').addEventListener('keydown', (ev) => {
-      if (ev.key === 'Enter') box.querySelector('[data-act="start-go"]').click();
-    });
-  });
+      <button type="button" class="btn primary" data-act="start-go">Начать</button></div>`);
 });
 
 onClick('start-go', async (el) => {

@@ -69,6 +69,7 @@ async function give(btn, write) {
   const text = value(box, 'text');
   if (!text.trim() && !mine.files.length) {
     refuse(box, 'text', 'Опишите задание или прикрепите файл');
+    toast('Опишите задание или прикрепите файл');
     return;
   }
   mine.busy = true;

@@ -1,6 +1,7 @@
 // The one dialog layer: at most one dialog, in #modal-root; Escape, a press outside the box and
 // every [data-act="close"] close it. A dialog whose fields were changed first asks, in place,
-// whether to close without saving; a second Escape closes.
+// whether to close without saving; a second Escape closes. Enter in a one-line field presses the
+// dialog's main button.
 
 import { html } from '../../core/text/html.js';
 import { setHtml, byId } from './dom.js';
@@ -63,6 +64,16 @@ export function requestClose() {
   else ask(box);
 }
 
+function pressMain(ev, box) {
+  const el = ev.target;
+  if (ev.key !== 'Enter' || ev.defaultPrevented || ev.isComposing || ev.shiftKey || ev.ctrlKey || ev.altKey || ev.metaKey) return;
+  if (!(el instanceof HTMLInputElement) || ['checkbox', 'radio', 'file', 'button', 'submit', 'range', 'color'].includes(el.type)) return;
+  const main = box.querySelector('.dialog-acts .btn.primary');
+  if (!main || main.disabled) return;
+  ev.preventDefault();
+  main.click();
+}
+
 // markup: the dialog's content; onMount(box, close) runs once it is in place.
 export function modal(markup, onMount, { sheet = false, wide = false } = {}) {
   const root = byId('modal-root');
@@ -80,6 +91,7 @@ export function modal(markup, onMount, { sheet = false, wide = false } = {}) {
   overlay.addEventListener('mousedown', (ev) => {
     if (ev.target === overlay) requestClose();
   });
+  box.addEventListener('keydown', (ev) => pressMain(ev, box));
   const app = byId('app');
   if (app) app.inert = true;
   const first = box.querySelector(FOCUSABLE);

@@ -126,7 +126,7 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     view->setPage(page);
     view->setContextMenuPolicy(Qt::DefaultContextMenu);
     page->action(QWebEnginePage::InspectElement)->setVisible(false);  // no developer tools
-    printToViewer(page, launcher_, log);
+    printToViewer(page, launcher_, log, options.prints);
     auto window = std::make_unique<MainWindow>(view, bridge, tray_);
 
     std::optional<Error> engineFailure;

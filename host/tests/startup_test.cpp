@@ -122,6 +122,8 @@ TEST_F(StartupTest, NormalStartPreparesEverythingInOrderAndOpensTheWindow) {
     EXPECT_FALSE(seen.minimized);
     EXPECT_EQ(pageAnswer, "<!doctype html><title>Урокодел</title>");
     EXPECT_EQ(names.front(), "nativeLoad");
+    EXPECT_NE(std::find(names.begin(), names.end(), "nativePrintAs"), names.end());
+    EXPECT_NE(seen.prints, nullptr);
     EXPECT_EQ(info["data"], (data / "journal.json").string());
     EXPECT_EQ(info["docs"], docs.string());
     EXPECT_EQ(test::modeOf(data), 0700u);

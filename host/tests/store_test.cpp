@@ -412,6 +412,50 @@ TEST_F(StoreTest, ExportCleansTheNameAndWritesIntoTheDocumentsFolder) {
     EXPECT_TRUE(failed.error().text.starts_with("не удалось сохранить файл: " + busy)) << failed.error().text;
 }
 
+TEST_F(StoreTest, ALongExportNameIsCutToFitWithItsExtension) {
+    std::string letters;
+    for (int i = 0; i < 130; ++i) letters += "ж";
+    auto path = store->Export(letters + ".csv", "a;b");
+    ASSERT_TRUE(path) << path.error().text;
+    const std::string name = path.value().filename().string();
+    EXPECT_EQ(name, letters.substr(0, 250) + ".csv");
+    EXPECT_EQ(get(path.value()), "a;b");
+}
+
+TEST_F(StoreTest, PrintFileNamesANewPdfInThePrintsFolder) {
+    const fs::path prints = docs / "Печать";
+    EXPECT_EQ(store->PrintsDir(), prints);
+    struct Case {
+        std::string title;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"Квитанция 12 — Пётр Смирнов — 16.12.2026", "Квитанция 12 — Пётр Смирнов — 16.12.2026.pdf"},
+        {"../../Расписание 15.12/21.12", "21.12.pdf"},
+        {"Счёт: \"Ромашка\"", "Счёт_ _Ромашка_.pdf"},
+        {"  ", "Печать.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto path = store->PrintFile(c.title);
+        ASSERT_TRUE(path) << path.error().text;
+        EXPECT_EQ(path.value(), prints / c.file);
+    }
+    // the printer writes the file later: a name taken by then gets a number
+    put(prints / "Квитанция 1.pdf", "%PDF");
+    put(prints / "Квитанция 1 (2).pdf", "%PDF");
+    auto third = store->PrintFile("Квитанция 1");
+    ASSERT_TRUE(third) << third.error().text;
+    EXPECT_EQ(third.value(), prints / "Квитанция 1 (3).pdf");
+    EXPECT_EQ(get(prints / "Квитанция 1.pdf"), "%PDF");
+
+    fs::remove_all(prints);
+    put(prints, "not a folder");
+    auto failed = store->PrintFile("Квитанция 1");
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().text.starts_with("не удалось создать папку: ")) << failed.error().text;
+}
+
 class MoveTest : public StoreTest {
 protected:
     void SetUp() override {

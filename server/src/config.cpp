@@ -51,26 +51,20 @@ struct NumberSetting {
     const char* section;
     const char* name;
     long long min, max;
-    std::int64_t scale;  // the file's unit in the value's
     std::int64_t& (*place)(ServerConfig&);
 };
 
-constexpr long long kMiB = 1 << 20;
-
 const NumberSetting kNumbers[] = {
-    {"limits", "accountsPerAddressPerHour", 1, 1000000, 1,
+    {"limits", "accountsPerAddressPerHour", 1, 1000000,
      [](ServerConfig& c) -> std::int64_t& { return c.api.accountsPerAddressPerHour; }},
-    {"limits", "helloPerAddressPerHour", 1, 1000000, 1,
+    {"limits", "helloPerAddressPerHour", 1, 1000000,
      [](ServerConfig& c) -> std::int64_t& { return c.api.helloPerAddressPerHour; }},
-    {"limits", "errorsPerAddressPerHour", 1, 1000000, 1,
+    {"limits", "errorsPerAddressPerHour", 1, 1000000,
      [](ServerConfig& c) -> std::int64_t& { return c.api.errorsPerAddressPerHour; }},
-    {"limits", "feedbackPerAddressPerHour", 1, 1000000, 1,
+    {"limits", "feedbackPerAddressPerHour", 1, 1000000,
      [](ServerConfig& c) -> std::int64_t& { return c.api.feedbackPerAddressPerHour; }},
-    // The largest journal alone must fit.
-    {"limits", "accountStorageMiB", (kJournalCap + kMiB - 1) / kMiB, 1 << 20, kMiB,
-     [](ServerConfig& c) -> std::int64_t& { return c.api.accountBytes; }},
-    {"retention", "reportDays", 1, 36500, 1, [](ServerConfig& c) -> std::int64_t& { return c.retention.days; }},
-    {"retention", "reportRows", 1, 1000000000, 1, [](ServerConfig& c) -> std::int64_t& { return c.retention.rows; }},
+    {"retention", "reportDays", 1, 36500, [](ServerConfig& c) -> std::int64_t& { return c.retention.days; }},
+    {"retention", "reportRows", 1, 1000000000, [](ServerConfig& c) -> std::int64_t& { return c.retention.rows; }},
 };
 
 Status readNumbers(ServerConfig& config, const nlohmann::json& json) {
@@ -92,7 +86,7 @@ Status readNumbers(ServerConfig& config, const nlohmann::json& json) {
             if (!fits)
                 return fail("в настройках «" + where + "»: нужно целое число от " + std::to_string(setting->min) +
                             " до " + std::to_string(setting->max));
-            setting->place(config) = value.get<std::int64_t>() * setting->scale;
+            setting->place(config) = value.get<std::int64_t>();
         }
     }
     return ok();

@@ -1,6 +1,6 @@
 // No one can fill the server: new accounts and account-less reports are limited per address and
-// hour (counted in the store, so every process over it counts together), an account keeps no more
-// than its cap, and old reports are swept away. On both stores.
+// hour (counted in the store, so every process over it counts together), and old reports are swept
+// away. On both stores.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -129,29 +129,6 @@ TEST_P(AbuseLimits, ReportsWithoutAnAccountPerAddressAndHour) {
     server.advance(kHour);
     for (const auto& route : routes)
         EXPECT_EQ(here.sendJson("POST", route.target, route.body).status, 200) << route.target << " the next hour";
-}
-
-TEST_P(AbuseLimits, AnAccountsJournalAndInboxStayWithinItsCap) {
-    ApiSettings settings;
-    settings.accountBytes = 10'000;
-    LiveServer server(GetParam(), settings);
-    auto client = server.client();
-    const auto key = newCredential();
-    ASSERT_EQ(client.sendJson("PUT", "/v1/sync", putBody(0, sealedBlob(6000)), key).status, 200);
-    ASSERT_EQ(server.storage()
-                  .addInboxItem(hashOf(key), InboxItem{"m1", "l", "", "answer", sealedBlob(1500), "", ""}, server.now(),
-                                settings.accountBytes)
-                  .value(),
-              InboxAdd::Added);
-
-    const auto refused = client.sendJson("PUT", "/v1/sync", putBody(1, sealedBlob(6003)), key);
-    EXPECT_EQ(refused.status, 413);
-    EXPECT_EQ(refused.errorCode(), "account_full");
-    EXPECT_EQ(refused.json()["error"]["message"],
-              "место для этого журнала на сервере закончилось — разберите входящие ответы учеников или уменьшите "
-              "журнал");
-    EXPECT_EQ(client.send("GET", "/v1/sync?rev=1", "", key).json(), json({{"rev", 1}})) << "the old journal stays";
-    EXPECT_EQ(client.sendJson("PUT", "/v1/sync", putBody(1, sealedBlob(6000)), key).json(), json({{"rev", 2}}));
 }
 
 TEST_P(AbuseLimits, OldReportsAreSweptAtOnceAndThenAgainAndAgain) {

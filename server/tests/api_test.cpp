@@ -546,8 +546,7 @@ public:
     Status ping() override { return down(); }
     Result<AccountState> accountState(const AccountId&) override { return down(); }
     Result<JournalRead> readJournal(const AccountId&, std::optional<std::int64_t>) override { return down(); }
-    Result<PutResult> putJournal(const AccountId&, std::int64_t, const std::string&, std::int64_t,
-                                 std::int64_t) override {
+    Result<PutResult> putJournal(const AccountId&, std::int64_t, const std::string&, std::int64_t) override {
         return down();
     }
     Status deleteAccount(const AccountId&, std::int64_t) override { return down(); }

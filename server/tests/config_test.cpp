@@ -98,7 +98,7 @@ TEST(Config, LimitsAndRetentionFromTheFile) {
     const auto file = folder.path() / "server.json";
     std::ofstream(file) << R"({"data": "d",
         "limits": {"accountsPerAddressPerHour": 5, "helloPerAddressPerHour": 7, "errorsPerAddressPerHour": 8,
-                   "feedbackPerAddressPerHour": 2, "accountStorageMiB": 64},
+                   "feedbackPerAddressPerHour": 2},
         "retention": {"reportDays": 30, "reportRows": 5000}})";
     const auto parsed = parseConfig({"--config", file.string()}, std::nullopt);
     ASSERT_TRUE(parsed) << parsed.error().text;
@@ -107,7 +107,6 @@ TEST(Config, LimitsAndRetentionFromTheFile) {
     EXPECT_EQ(api.helloPerAddressPerHour, 7);
     EXPECT_EQ(api.errorsPerAddressPerHour, 8);
     EXPECT_EQ(api.feedbackPerAddressPerHour, 2);
-    EXPECT_EQ(api.accountBytes, std::int64_t{64} << 20);
     EXPECT_EQ(parsed.value().retention.days, 30);
     EXPECT_EQ(parsed.value().retention.rows, 5000);
 
@@ -115,8 +114,6 @@ TEST(Config, LimitsAndRetentionFromTheFile) {
         const char* text;
         const char* error;
     } mistakes[] = {
-        {R"({"limits": {"accountStorageMiB": 47}})",
-         "в настройках «limits.accountStorageMiB»: нужно целое число от 48 до "},
         {R"({"limits": {"helloPerAddressPerHour": 0}})",
          "в настройках «limits.helloPerAddressPerHour»: нужно целое число от 1 до "},
         {R"({"limits": {"helloPerAddressPerHour": "60"}})", "в настройках «limits.helloPerAddressPerHour»: нужно"},

@@ -64,7 +64,7 @@ TEST_P(StorageTest, JournalIsWrittenOnlyOverTheCurrentRevision) {
         {7, first, PutOutcome::Stale, 2},    // a base from the future
     };
     for (const auto& step : steps) {
-        const auto put = must(db.putJournal(account, step.baseRev, step.data, kNow, kRoomy));
+        const auto put = must(db.putJournal(account, step.baseRev, step.data, kNow));
         EXPECT_EQ(put.outcome, step.outcome) << "baseRev " << step.baseRev;
         EXPECT_EQ(put.rev, step.rev) << "baseRev " << step.baseRev;
     }
@@ -80,7 +80,7 @@ TEST_P(StorageTest, JournalIsWrittenOnlyOverTheCurrentRevision) {
 
     const auto other = newAccount();
     EXPECT_EQ(must(db.readJournal(other, std::nullopt)).rev, 0) << "accounts are apart";
-    EXPECT_EQ(must(db.putJournal(other, 0, first, kNow, kRoomy)).rev, 1);
+    EXPECT_EQ(must(db.putJournal(other, 0, first, kNow)).rev, 1);
 }
 
 TEST_P(StorageTest, RacingWritersOfOneRevisionHaveExactlyOneWinner) {
@@ -97,7 +97,7 @@ TEST_P(StorageTest, RacingWritersOfOneRevisionHaveExactlyOneWinner) {
         writers.emplace_back([&, w] {
             for (int round = 0; round < kRounds; ++round) {
                 sync.arrive_and_wait();  // everyone writes over revision `round` at once
-                const auto put = must(db.putJournal(account, round, data[w], kNow, kRoomy));
+                const auto put = must(db.putJournal(account, round, data[w], kNow));
                 outcomes[round][w] = put.outcome;
                 revs[round][w] = put.rev;
                 sync.arrive_and_wait();
@@ -124,11 +124,11 @@ TEST_P(StorageTest, RacingWritersOfOneRevisionHaveExactlyOneWinner) {
 
 TEST_P(StorageTest, RemovalDeletesEverythingAndLeavesATombstone) {
     const auto account = newAccount();
-    must(db.putJournal(account, 0, sealedBlob(100), kNow, kRoomy));
+    must(db.putJournal(account, 0, sealedBlob(100), kNow));
     EXPECT_TRUE(must(db.putProfile(account, Profile{sealedBlob(32), "Анна Петровна"}, kNow)));
     EXPECT_EQ(must(db.addInboxItem(account, itemOf("a1"), kNow, kRoomy)), InboxAdd::Added);
     const auto bystander = newAccount();
-    must(db.putJournal(bystander, 0, sealedBlob(100), kNow, kRoomy));
+    must(db.putJournal(bystander, 0, sealedBlob(100), kNow));
 
     must(db.deleteAccount(account, kNow));
 
@@ -140,8 +140,8 @@ TEST_P(StorageTest, RemovalDeletesEverythingAndLeavesATombstone) {
     EXPECT_TRUE(must(db.listInbox(account, 1 << 20)).empty());
     EXPECT_EQ(must(db.claimInboxItem(account, "a1", "dev", kNow, 1000)), ClaimOutcome::Gone);
     // Nothing brings the account back: not a write from a device that still has the key.
-    EXPECT_EQ(must(db.putJournal(account, 0, sealedBlob(100), kNow, kRoomy)).outcome, PutOutcome::Deleted);
-    EXPECT_EQ(must(db.putJournal(account, 1, sealedBlob(100), kNow, kRoomy)).outcome, PutOutcome::Deleted);
+    EXPECT_EQ(must(db.putJournal(account, 0, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
+    EXPECT_EQ(must(db.putJournal(account, 1, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
     EXPECT_FALSE(must(db.putProfile(account, Profile{sealedBlob(32), ""}, kNow)));
     EXPECT_EQ(must(db.addInboxItem(account, itemOf("a2"), kNow, kRoomy)), InboxAdd::NoAccount);
     must(db.deleteAccount(account, kNow));  // repeating is fine
@@ -151,7 +151,7 @@ TEST_P(StorageTest, RemovalDeletesEverythingAndLeavesATombstone) {
 
     const auto neverSeen = newAccount();
     must(db.deleteAccount(neverSeen, kNow));
-    EXPECT_EQ(must(db.putJournal(neverSeen, 0, sealedBlob(100), kNow, kRoomy)).outcome, PutOutcome::Deleted);
+    EXPECT_EQ(must(db.putJournal(neverSeen, 0, sealedBlob(100), kNow)).outcome, PutOutcome::Deleted);
 }
 
 TEST_P(StorageTest, ProfileIsKeptAndReplaced) {
@@ -173,7 +173,7 @@ TEST_P(StorageTest, InboxClaimHoldsAnItemForOneDeviceUntilTheLeaseEnds) {
     const auto account = newAccount();
     EXPECT_EQ(must(db.addInboxItem(account, itemOf("x"), kNow, kRoomy)), InboxAdd::NoAccount)
         << "no inbox without an account";
-    must(db.putJournal(account, 0, sealedBlob(100), kNow, kRoomy));
+    must(db.putJournal(account, 0, sealedBlob(100), kNow));
     for (const char* id : {"i1", "i2", "i3"})
         EXPECT_EQ(must(db.addInboxItem(account, itemOf(id), kNow, kRoomy)), InboxAdd::Added);
 
@@ -219,7 +219,7 @@ TEST_P(StorageTest, InboxClaimHoldsAnItemForOneDeviceUntilTheLeaseEnds) {
 
 TEST_P(StorageTest, InboxListingKeepsToItsBudget) {
     const auto account = newAccount();
-    must(db.putJournal(account, 0, sealedBlob(100), kNow, kRoomy));
+    must(db.putJournal(account, 0, sealedBlob(100), kNow));
     for (const char* id : {"b1", "b2", "b3"}) must(db.addInboxItem(account, itemOf(id, 3000), kNow, kRoomy));
     const auto size = must(db.listInbox(account, 1 << 20))[0].data.size();
 
@@ -257,11 +257,11 @@ TEST_P(StorageTest, ReportsAreKeptNewestFirst) {
     EXPECT_EQ(must(db.reports("feedback", 10)).size(), 1u);
 }
 
-TEST_P(StorageTest, AnAccountKeepsNoMoreThanItsCap) {
+TEST_P(StorageTest, AnInboxTakesNoMoreThanTheAccountsCapLeavesAndNeverStopsTheJournal) {
     const auto account = newAccount();
-    const auto journal = sealedBlob(3000), item = sealedBlob(1500);  // 4000 and 2000 characters
+    const auto item = sealedBlob(1500);  // 2000 characters
     const std::int64_t cap = 10'000;
-    ASSERT_EQ(must(db.putJournal(account, 0, journal, kNow, cap)).rev, 1);
+    ASSERT_EQ(must(db.putJournal(account, 0, sealedBlob(3000), kNow)).rev, 1);  // 4000 characters
     const auto add = [&](const char* id) {
         return must(db.addInboxItem(account, InboxItem{id, "l", "", "answer", item, sealedBlob(24), sealedBlob(32)},
                                     kNow, cap));
@@ -272,19 +272,15 @@ TEST_P(StorageTest, AnAccountKeepsNoMoreThanItsCap) {
     EXPECT_EQ(add("d"), InboxAdd::Full);
     EXPECT_EQ(must(db.listInbox(account, 1 << 20)).size(), 3u) << "nothing of the refused item was kept";
 
-    // The journal may grow only by what the inbox leaves free: 6,000 of it is taken.
-    const auto tooLarge = must(db.putJournal(account, 1, sealedBlob(3003), kNow, cap));
-    EXPECT_EQ(tooLarge.outcome, PutOutcome::Full);
-    EXPECT_EQ(tooLarge.rev, 1);
-    EXPECT_EQ(must(db.readJournal(account, std::nullopt)).data, journal) << "the refused journal was not stored";
+    // The tutor's programs empty the inbox only after their journal synced: it must never wait for it.
+    const auto grown = must(db.putJournal(account, 1, sealedBlob(6000), kNow));
+    EXPECT_EQ(grown.outcome, PutOutcome::Stored);
+    EXPECT_EQ(add("e"), InboxAdd::Full) << "the larger journal leaves less";
     EXPECT_TRUE(must(db.deleteInboxItem(account, "a")));
-    const auto fits = must(db.putJournal(account, 1, sealedBlob(4500), kNow, cap));
-    EXPECT_EQ(fits.outcome, PutOutcome::Stored) << "6,000 + 4,000: exactly the cap";
-    EXPECT_EQ(fits.rev, 2) << "a refused write takes no revision";
-    EXPECT_EQ(add("e"), InboxAdd::Full);
-
-    EXPECT_EQ(must(db.putJournal(newAccount(), 0, sealedBlob(7501), kNow, cap)).outcome, PutOutcome::Full)
-        << "a first journal over the cap";
+    EXPECT_TRUE(must(db.deleteInboxItem(account, "b")));
+    EXPECT_TRUE(must(db.deleteInboxItem(account, "c")));
+    EXPECT_EQ(add("f"), InboxAdd::Added) << "8000 + 2000";
+    EXPECT_EQ(add("g"), InboxAdd::Full);
 }
 
 TEST_P(StorageTest, RequestsAreCountedPerKindAddressAndWindow) {
@@ -343,14 +339,14 @@ TEST_P(StorageTest, ASweepKeepsReportsWithinTheirRetentionAndDropsFinishedCounts
 TEST_P(StorageTest, ALargeJournalSurvivesReopening) {
     const auto account = newAccount();
     const auto journal = sealedBlob(8 << 20);
-    EXPECT_EQ(must(db.putJournal(account, 0, journal, kNow, kRoomy)).rev, 1);
+    EXPECT_EQ(must(db.putJournal(account, 0, journal, kNow)).rev, 1);
     store.storage.reset();
 
     auto again = reopen(store);
     const auto read = must(again->readJournal(account, std::nullopt));
     EXPECT_EQ(read.rev, 1);
     EXPECT_TRUE(read.data == journal);
-    EXPECT_EQ(must(again->putJournal(account, 1, journal, kNow, kRoomy)).rev, 2);
+    EXPECT_EQ(must(again->putJournal(account, 1, journal, kNow)).rev, 2);
 }
 
 TEST(SqliteStore, AStoreOfTheFirstVersionIsUpgradedWithTheSizesOfWhatItHolds) {

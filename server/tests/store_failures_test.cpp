@@ -15,7 +15,6 @@ namespace uk::server::test {
 namespace {
 
 constexpr std::int64_t kNow = 1'700'000'000'000;
-constexpr std::int64_t kRoomy = std::int64_t{1} << 30;  // an account cap nothing here reaches
 
 ::testing::AssertionResult says(const Status& status, const std::string& reason) {
     if (!status) return ::testing::AssertionFailure() << "it succeeded";
@@ -32,12 +31,12 @@ TEST(SqliteFailures, AFullDiskAndAReadOnlyDiskAreNamed) {
     ASSERT_TRUE(opened) << opened.error().text;
     auto db = std::move(opened).value();
     const auto account = hashOf(newCredential());
-    ASSERT_FALSE(statusOf(db->putJournal(account, 0, sealedBlob(1000), kNow, kRoomy)));
+    ASSERT_FALSE(statusOf(db->putJournal(account, 0, sealedBlob(1000), kNow)));
 
     disk.fill();
-    EXPECT_TRUE(says(statusOf(db->putJournal(account, 1, sealedBlob(200'000), kNow, kRoomy)), "на диске нет места"));
+    EXPECT_TRUE(says(statusOf(db->putJournal(account, 1, sealedBlob(200'000), kNow)), "на диске нет места"));
     disk.free();
-    const auto put = db->putJournal(account, 1, sealedBlob(1000), kNow, kRoomy);
+    const auto put = db->putJournal(account, 1, sealedBlob(1000), kNow);
     ASSERT_TRUE(put) << put.error().text;
     EXPECT_EQ(put.value().rev, 2) << "space freed, writing goes on";
 
@@ -61,7 +60,7 @@ TEST(PostgresFailures, AReadOnlyBaseAndMissingRightsAreNamed) {
     pqxx::connection admin(store.location);
     pqxx::nontransaction(admin).exec("ALTER DATABASE " + database + " SET default_transaction_read_only = on");
     // The store opens its connections when first used: this one is read-only from the start.
-    EXPECT_TRUE(says(statusOf(store.storage->putJournal(hashOf(newCredential()), 0, sealedBlob(100), kNow, kRoomy)),
+    EXPECT_TRUE(says(statusOf(store.storage->putJournal(hashOf(newCredential()), 0, sealedBlob(100), kNow)),
                      "база доступна только для чтения"));
     pqxx::nontransaction(admin).exec("ALTER DATABASE " + database + " RESET default_transaction_read_only");
 

@@ -12,6 +12,7 @@
 #include "host/core/app/folders.hpp"
 #include "host/core/bridge/native_core.hpp"
 #include "host/core/bridge/native_materials.hpp"
+#include "host/core/bridge/native_print.hpp"
 #include "host/core/bridge/native_sync.hpp"
 #include "host/core/bridge/native_tray.hpp"
 #include "host/core/store/protector.hpp"
@@ -117,8 +118,11 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
         return fatal(platform, err->text);
     if (auto err = bindTrayNatives(bridge, TrayServices{platform.tray(), trayAutostart(env)}))
         return fatal(platform, err->text);
+    PrintQueue prints(*store.value());
+    if (auto err = bindPrintNatives(bridge, PrintServices{prints, *store.value(), platform.launcher(), platform.pagePort()}))
+        return fatal(platform, err->text);
 
-    auto loop = platform.runWindow(WindowOptions{server.value()->baseAddress(), f.webview(), commandLine.minimized},
+    auto loop = platform.runWindow(WindowOptions{server.value()->baseAddress(), f.webview(), commandLine.minimized, &prints},
                                    bridge, *log);
     if (!loop) return fatal(platform, "Не удалось открыть окно программы:\n" + loop.error().text);
     return loop.value();

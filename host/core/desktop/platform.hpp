@@ -15,10 +15,13 @@
 
 namespace uk {
 
+class PrintQueue;
+
 struct WindowOptions {
     std::string baseAddress;         // "http://127.0.0.1:<port>/"; the only origin allowed to call
     std::filesystem::path profileDir;  // the browser profile: the data folder's "webview"
     bool minimized = false;          // hide the window right after it is created
+    PrintQueue* prints = nullptr;    // where the page's prints go; null: nowhere, they are refused
 };
 
 // The tray icon and what it does with the main window. Window's thread only.

@@ -20,8 +20,8 @@ bool isBlank(char32_t c) {
 }
 
 // The last element of the requested name, with the characters Windows forbids in file names
-// replaced by "_", and blanks trimmed.
-std::string exportName(std::string_view requested) {
+// replaced by "_", and blanks trimmed; `fallback` when nothing is left.
+std::string exportName(std::string_view requested, const char* fallback = "файл.txt") {
     if (const auto cut = requested.find_last_of("/\\"); cut != std::string_view::npos) requested.remove_prefix(cut + 1);
     std::string name;
     for (const char c : requested) {
@@ -40,7 +40,7 @@ std::string exportName(std::string_view requested) {
         end = pos;
     }
     name = name.substr(begin, end - begin);
-    if (name.empty() || name == "." || name == "..") return "файл.txt";
+    if (name.empty() || name == "." || name == "..") return fallback;
     return name;
 }
 
@@ -123,9 +123,21 @@ Result<fs::path> Store::Export(std::string_view fileName, std::string_view bytes
         std::lock_guard lock(mu_);
         retry = retry_;
     }
-    fs::path target = docsDir_ / exportName(fileName);
+    fs::path target = docsDir_ / fitFileName(exportName(fileName));
     if (auto error = writeAtomic(target, fileMode, bytes, retry)) return wrap("не удалось сохранить файл: ", *error);
     return target;
+}
+
+Result<fs::path> Store::PrintFile(std::string_view title) {
+    const fs::path folder = PrintsDir();
+    if (auto error = createFolders(folder)) return wrap("не удалось создать папку: ", *error);
+    const std::string base = exportName(title, "Печать");
+    for (int n = 1; n <= 100; ++n) {
+        const fs::path file = folder / (base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf");
+        std::error_code ec;
+        if (!fs::exists(file, ec) && !ec) return file;
+    }
+    return fail("в папке «Печать» слишком много файлов с именем «" + base + "»");
 }
 
 Result<std::string> Store::MoveTo(const fs::path& folder, bool keep) {
@@ -185,6 +197,10 @@ fs::path Store::DataFile() const {
 
 fs::path Store::DocsDir() const {
     return docsDir_;
+}
+
+fs::path Store::PrintsDir() const {
+    return docsDir_ / "Печать";
 }
 
 fs::path Store::MatRoot() const {

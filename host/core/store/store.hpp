@@ -36,6 +36,9 @@ public:
     std::string CheckExternal();
     // Writes into the documents folder under a cleaned name; returns the full path.
     Result<fs::path> Export(std::string_view fileName, std::string_view bytes);
+    // A new PDF's place in the prints folder under the cleaned title: "title.pdf", or "title (2).pdf"
+    // when that is taken. Creates the folder; the file is left to the printer.
+    Result<fs::path> PrintFile(std::string_view title);
     // Relocate to journal.json in `folder`, with `folder` as materials root.
     Result<std::string> MoveTo(const fs::path& folder, bool keep);
     // keep: use the journal found at `dataFile`; otherwise bring the current journal there.
@@ -45,6 +48,7 @@ public:
     fs::path AutoDir() const;
     fs::path DataFile() const;
     fs::path DocsDir() const;
+    fs::path PrintsDir() const;  // the documents folder's "Печать"
     fs::path MatRoot() const;  // holds the materials folder "Материалы"
 
     // Local time comes from this clock.

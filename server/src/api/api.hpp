@@ -42,8 +42,6 @@ struct ApiSettings {
     std::int64_t helloPerAddressPerHour = 60;
     std::int64_t errorsPerAddressPerHour = 60;
     std::int64_t feedbackPerAddressPerHour = 10;
-    // What one account may keep: its journal and its inbox together.
-    std::int64_t accountBytes = std::int64_t{128} << 20;
 };
 
 // The largest sealed journal accepted. Its answer (with the field names around it) must stay

@@ -26,12 +26,6 @@ ApiFailure tooMany() { return {429, "too_many", "слишком много по�
 ApiFailure tooManyThisHour() {
     return {429, "too_many", "слишком много запросов с этого адреса — повторите через час", ""};
 }
-ApiFailure accountFull() {
-    return {413, "account_full",
-            "место для этого журнала на сервере закончилось — разберите входящие ответы учеников или уменьшите "
-            "журнал",
-            ""};
-}
 ApiFailure unavailable(std::string cause) {
     return {503, "unavailable", "сервер журнала временно недоступен — повторите позже", std::move(cause)};
 }

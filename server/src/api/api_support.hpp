@@ -31,7 +31,6 @@ ApiFailure notFound();
 ApiFailure badMethod();
 ApiFailure tooMany();
 ApiFailure tooManyThisHour();
-ApiFailure accountFull();
 ApiFailure unavailable(std::string cause);
 ApiFailure internal(std::string cause);
 }  // namespace fails

@@ -44,13 +44,10 @@ ApiResponse Api::putSync(Call& call) {
     if (!isBase64Text(upload.data, kSealedMin))
         throw ApiFailure{400, "not_sealed", "журнал должен приходить на сервер зашифрованным", ""};
     admitNewAccount(call);
-    const auto put =
-        need(storage_.putJournal(call.account, upload.baseRev, upload.data, call.now, settings_.accountBytes));
+    const auto put = need(storage_.putJournal(call.account, upload.baseRev, upload.data, call.now));
     switch (put.outcome) {
     case PutOutcome::Deleted:
         throw fails::cloudOff();
-    case PutOutcome::Full:
-        throw fails::accountFull();
     case PutOutcome::Stale: {
         auto body = errorBody({409, "stale", "журнал на сервере уже изменён другим устройством", ""});
         body["rev"] = put.rev;

@@ -128,7 +128,7 @@ public:
     }
 
     Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
-                                 std::int64_t nowMs, std::int64_t capBytes) override {
+                                 std::int64_t nowMs) override {
         return run([&](pqxx::connection& c) {
             pqxx::work tx(c);
             createAccount(tx, account, nowMs);
@@ -141,9 +141,6 @@ public:
                 if (now[1].as<bool>()) return PutResult{PutOutcome::Deleted, 0};
                 return PutResult{PutOutcome::Stale, now[0].as<std::int64_t>()};
             }
-            // Left uncommitted, the revision does not move.
-            if (static_cast<std::int64_t>(data.size()) + inboxBytes(tx, account) > capBytes)
-                return PutResult{PutOutcome::Full, baseRev};
             tx.exec_params("INSERT INTO journals(account, data) VALUES($1, $2) "
                            "ON CONFLICT(account) DO UPDATE SET data = excluded.data",
                            account, data);

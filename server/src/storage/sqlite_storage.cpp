@@ -114,7 +114,7 @@ public:
     }
 
     Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
-                                 std::int64_t nowMs, std::int64_t capBytes) override {
+                                 std::int64_t nowMs) override {
         return write([&](SqliteDb& db) {
             createAccount(db, account, nowMs);
             auto state = db.prepare("SELECT rev, deleted_at IS NOT NULL FROM accounts WHERE id = ?1");
@@ -122,8 +122,6 @@ public:
             const std::int64_t rev = state.integer(0);
             if (state.integer(1) != 0) return PutResult{PutOutcome::Deleted, 0};
             if (rev != baseRev) return PutResult{PutOutcome::Stale, rev};
-            if (static_cast<std::int64_t>(data.size()) + inboxBytes(db, account) > capBytes)
-                return PutResult{PutOutcome::Full, rev};
             db.prepare("UPDATE accounts SET rev = rev + 1 WHERE id = ?1").bind(1, account).run();
             db.prepare("INSERT INTO journals(account, data, size) VALUES(?1, ?2, ?3) "
                        "ON CONFLICT(account) DO UPDATE SET data = excluded.data, size = excluded.size")

@@ -21,8 +21,7 @@ struct JournalRead {
     std::optional<std::string> data;  // left out when empty or when the caller already has `rev`
 };
 
-// Full: the journal with the account's inbox would pass the account's cap.
-enum class PutOutcome { Stored, Stale, Deleted, Full };
+enum class PutOutcome { Stored, Stale, Deleted };
 struct PutResult {
     PutOutcome outcome = PutOutcome::Stored;
     std::int64_t rev = 0;  // Stored: the new revision; Stale: the current one
@@ -81,9 +80,8 @@ public:
     virtual Result<JournalRead> readJournal(const AccountId& account, std::optional<std::int64_t> knownRev) = 0;
     // Compare-and-swap: stores only when `baseRev` is the current revision (0 for none) and gives
     // the next one. Creates the account on its first write. A revision is never given twice.
-    // `capBytes`: what the account may keep in all, its journal and its inbox.
     virtual Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
-                                         std::int64_t nowMs, std::int64_t capBytes) = 0;
+                                         std::int64_t nowMs) = 0;
     // Removes the journal, the profile and the inbox and leaves a tombstone; repeating it is fine.
     virtual Status deleteAccount(const AccountId& account, std::int64_t nowMs) = 0;
 
@@ -91,8 +89,9 @@ public:
     virtual Result<bool> putProfile(const AccountId& account, const Profile& profile, std::int64_t nowMs) = 0;
     virtual Result<std::optional<Profile>> profile(const AccountId& account) = 0;
 
-    // NoAccount unless the account exists and is not deleted; Full when the item would take the
-    // account past `capBytes` (see putJournal).
+    // NoAccount unless the account exists and is not deleted; Full when the item would take what
+    // the account keeps (its journal and its inbox) past `capBytes`. The journal itself is never
+    // refused for it: it has its own cap, and the inbox is emptied only after the journal synced.
     virtual Result<InboxAdd> addInboxItem(const AccountId& account, const InboxItem& item, std::int64_t nowMs,
                                           std::int64_t capBytes) = 0;
     // Items in the order they arrived, as many as fit in `budgetBytes` of sealed text (at least one).

@@ -38,6 +38,7 @@ test('what the receipt says', () => {
   assert.equal(r.title, 'Квитанция об оплате № 3');
   assert.equal(r.subtitle, 'от 5 марта 2025 г.');
   assert.equal(r.docTitle, 'Квитанция 3 Маша Иванова');
+  assert.equal(r.fileName, 'Квитанция 3 — Маша Иванова — 05.03.2025');
   assert.deepEqual(r.rows, [
     ['Получатель', 'Ирина Павловна Соколова\n+7 900 000-00-00'],
     ['Плательщик', 'Ольга Петровна, за ученика Маша Иванова'],

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  addDays, weekday, monday, monthKey, monthEnd, toMin, fmtDate, shortDate, fullDate, dayWord, absDay, pad, dayOfMs, DOW, MON, MON_N,
+  addDays, weekday, monday, monthKey, monthEnd, toMin, fmtDate, shortDate, fullDate, dotDate, dayWord, absDay, pad, dayOfMs, DOW, MON, MON_N,
 } from '../../src/core/time/dates.js';
 
 test('calendar arithmetic on date texts, across months, years, leap days and clock changes', () => {
@@ -53,6 +53,7 @@ test('Russian date wording', () => {
   assert.equal(fmtDate('2025-03-05'), '5 марта');
   assert.equal(fmtDate('2025-12-31'), '31 декабря');
   assert.equal(fullDate('2025-01-09'), '9 января 2025 г.');
+  assert.equal(dotDate('2025-01-09'), '09.01.2025');
   // the year only when it is not this year's, on either side
   for (const [d, want] of [['2025-12-30', '30 декабря 2025'], ['2026-03-19', '19 марта'], ['2027-01-05', '5 января 2027']]) {
     assert.equal(shortDate(d, '2026-12-16'), want, d);

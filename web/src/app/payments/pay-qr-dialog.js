@@ -8,7 +8,7 @@ import { payCheck, cleanRequisites } from '../../core/money/requisites.js';
 import { payString } from '../../core/money/gostqr.js';
 import { qrSvg } from '../../core/money/qr.js';
 import { qrDefaults, qrCaption, qrFileName } from '../../core/money/payqr.js';
-import { fullDate } from '../../core/time/dates.js';
+import { fullDate, dotDate } from '../../core/time/dates.js';
 import { rubWords } from '../../core/money/rubwords.js';
 import { rub } from '../../core/text/words.js';
 import { roundTo } from '../../core/money/round.js';
@@ -103,7 +103,7 @@ export function printInvoice(s, { sum, purpose }) {
       <tr class="sum"><th>Сумма</th><td><b>${rub(sum)}</b><br>${rubWords(sum)} 00 копеек</td></tr>
     </table>
     <p class="foot muted">${[t.name, t.phone].filter(Boolean).join(' · ')}</p>
-  </article>`);
+  </article>`, `Счёт — ${s.name} — ${dotDate(S.today)}`);
 }
 
 onClick('pay-qr', (el) => payQrModal(el.dataset.student));

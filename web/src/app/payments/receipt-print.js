@@ -25,7 +25,7 @@ export function printReceipt(id) {
     </table>
     <p class="sign">${r.signer}</p>
     <p class="foot muted">${r.footer}</p>
-  </article>`);
+  </article>`, r.fileName);
 }
 
 // A receipt is signed by the tutor: without a name known, it is asked for first and kept in the profile.

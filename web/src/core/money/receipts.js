@@ -1,7 +1,7 @@
 // The receipt for a payment: its number and the lines printed on it.
 
 import { stu } from '../document/lookups.js';
-import { fullDate } from '../time/dates.js';
+import { fullDate, dotDate } from '../time/dates.js';
 import { nb, rub, word } from '../text/words.js';
 import { round2 } from './round.js';
 import { rubWords } from './rubwords.js';
@@ -29,7 +29,7 @@ export function tutorName(teacher) {
   return String((teacher && teacher.pay && teacher.pay.name) || '').trim();
 }
 
-// {number, title, subtitle, docTitle, rows: [[label, value]], sum: {amount, words}, signer, footer}
+// {number, title, subtitle, docTitle, fileName, rows: [[label, value]], sum: {amount, words}, signer, footer}
 export function receiptOf(db, p) {
   const s = stu(db, p.studentId) || { name: '', subject: '', parent: '' };
   const t = db.teacher;
@@ -46,6 +46,7 @@ export function receiptOf(db, p) {
     title: `Квитанция об оплате № ${number}`,
     subtitle: `от ${fullDate(p.date)}`,
     docTitle: `Квитанция ${number} ${s.name}`,
+    fileName: `Квитанция ${number} — ${s.name} — ${dotDate(p.date)}`,
     rows: [
       ['Получатель', to],
       ['Плательщик', payer],

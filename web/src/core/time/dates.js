@@ -62,6 +62,12 @@ export function shortDate(date, today) {
   return date.slice(0, 4) === today.slice(0, 4) ? fmtDate(date) : `${fmtDate(date)} ${date.slice(0, 4)}`;
 }
 
+// "05.03.2025", for file names.
+export function dotDate(date) {
+  const [y, m, d] = date.split('-');
+  return `${d}.${m}.${y}`;
+}
+
 // "5 марта 2025 г."
 export function fullDate(date) {
   return `${fmtDate(date)} ${date.slice(0, 4)} г.`;

@@ -191,6 +191,11 @@ TEST_F(AgainstServer, NativeCloudAnswersThroughThePageCallback) {
 
     ASSERT_TRUE(call(2, {"8", "GET", "/v1/../etc", ""})->ok);
     EXPECT_EQ(page.next(2).second, json::array({"8", {{"error", "неверный адрес запроса"}}}));
+
+    // The address student links are made of, without a trailing "/".
+    auto address = test::callNow(bridge, "nativeCloudBase", {}, 3);
+    ASSERT_TRUE(address && address->ok);
+    EXPECT_EQ(address->value, json(base.substr(0, base.size() - 1)));
 }
 
 }  // namespace

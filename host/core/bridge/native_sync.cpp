@@ -47,6 +47,13 @@ Status bindSyncNatives(Dispatcher& bridge, const SyncServices& s) {
              }).detach();
              return json(nullptr);
          }},
+        // Student links name the server by this address; no trailing "/".
+        {"nativeCloudBase", {},
+         [s](const Args&) -> Result<json> {
+             std::string base = s.server;
+             while (!base.empty() && base.back() == '/') base.pop_back();
+             return json(base);
+         }},
         {"nativeStashGet", {T::Text}, [s](const Args& a) { return orText(s.stash.Get(textArg(a, 0))); }},
         {"nativeStashSet", {T::Text, T::Text}, [s](const Args& a) { return orNull(s.stash.Set(textArg(a, 0), textArg(a, 1))); }},
         {"nativeSecretGet", {T::Text}, [s](const Args& a) { return orText(s.secrets.Get(textArg(a, 0))); }},

@@ -16,7 +16,8 @@ struct SyncServices {
     PagePort* page;  // null: answers cannot reach the page, every request says so
 };
 
-// Binds nativeCloud, nativeStashGet, nativeStashSet, nativeSecretGet, nativeSecretSet in this order.
+// Binds nativeCloud, nativeCloudBase, nativeStashGet, nativeStashSet, nativeSecretGet, nativeSecretSet in this
+// order.
 Status bindSyncNatives(Dispatcher& bridge, const SyncServices& services);
 
 }  // namespace uk

@@ -27,6 +27,7 @@ import './data/data-screen.js';
 import './reminders/automark-run.js';
 import './reminders/reminders-run.js';
 import './payments/pay-qr-dialog.js';
+import './links/links.js';
 import { startTick } from './shell/tick.js';
 import { startHwRules } from './homework/rules-run.js';
 import { startRates } from './payments/rates-run.js';

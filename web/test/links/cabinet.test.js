@@ -4,6 +4,7 @@ import { cabinetContent, cabinetStamp, balanceText } from '../../src/core/links/
 import { cabinetsToPush } from '../../src/core/links/cabinet-push.js';
 import { blank } from '../../src/core/document/schema.js';
 import { migrate } from '../../src/core/document/migrate.js';
+import { touch } from '../../src/core/document/derived.js';
 
 const now = Date.UTC(2025, 2, 5, 9, 30); // 12:30 in Moscow
 const ctx = { now, today: '2025-03-05', tz: 'Europe/Moscow', server: 'https://j.example', qrPng: (t) => `png:${t.length}` };
@@ -70,6 +71,10 @@ test('a student\'s cabinet: lessons not yet over, the latest history, open tasks
   assert.deepEqual(c.pay, { sum: '6\u00a0000 ₽', what: '4 урока', to: 'Иванова Ирина Павловна, Т-Банк', purpose: 'Оплата занятий (Английский): Аня Петрова, март 2025', qr: c.pay.qr, acc: PAY.acc, bic: PAY.bic });
   assert.match(c.pay.qr, /^png:\d+$/);
   assert.equal(c.hideMoney, undefined);
+  assert.equal(c.pack, '');
+  db.payments.push({ id: 'pack', studentId: 'ann', date: '2025-03-01', lessons: 8, amount: 12000, exp: '2025-03-31' });
+  touch(db);
+  assert.equal(cabinetContent(db, db.students[0], db.shares[0], ctx).pack, 'Абонемент до 31 марта: осталось 8 уроков');
 });
 
 test('a parent\'s cabinet hides the study sections from the parent and the money from the student', () => {

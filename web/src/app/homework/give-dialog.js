@@ -16,6 +16,8 @@ import { option, value, refuse } from '../ui/form.js';
 import { attachField, pickFiles, takeFiles, storeFiles } from '../materials/material-files.js';
 import { messageModal } from '../messages/message-dialog.js';
 import { hwTplRowHTML } from './template-row.js';
+import { cloud } from '../cloud/cloud-state.js';
+import { hwGiven } from '../links/make-links.js';
 
 // The message dialog's built-in text about homework.
 const HOMEWORK_TEXT = 2;
@@ -40,6 +42,7 @@ export function hwModal(studentId) {
     <label class="field narrow"><span>Срок</span><input class="input" type="date" name="due" value="${addDays(S.today, 3)}"></label>
     <div class="dialog-acts">
       <button type="button" class="btn" data-act="close">Отмена</button>
+      ${cloud.server ? html`<button type="button" class="btn" data-act="hw-give-link">Выдать и дать ссылку</button>` : ''}
       <button type="button" class="btn" data-act="hw-give-write">Выдать и написать</button>
       <button type="button" class="btn primary" data-act="hw-give">Выдать</button>
     </div>`, (box) => {
@@ -60,7 +63,7 @@ onClick('hw-file-drop', (el) => {
   redrawFiles();
 });
 
-async function give(btn, write) {
+async function give(btn, write, link = false) {
   if (!cur || cur.busy) return;
   const mine = cur;
   const box = mine.box;
@@ -87,6 +90,7 @@ async function give(btn, write) {
       db.homework.push(made.hw);
     }, { ok: files.length ? `Задание выдано, файлов: ${files.length}` : 'Задание выдано' });
     if (write) messageModal(studentId, HOMEWORK_TEXT);
+    hwGiven(made.hw.id, link);
   } finally {
     mine.busy = false;
     if (btn.isConnected) btn.disabled = false;
@@ -96,3 +100,5 @@ async function give(btn, write) {
 onClick('hw-give', (btn) => give(btn, false));
 // «Выдать и написать»: then the message with the homework text
 onClick('hw-give-write', (btn) => give(btn, true));
+// «Выдать и дать ссылку»: then the link with room for the answer
+onClick('hw-give-link', (btn) => give(btn, false, true));

@@ -15,6 +15,7 @@ import { hwModal } from './give-dialog.js';
 import { checkModal } from './check-dialog.js';
 import { hwTplModal } from './templates-dialog.js';
 import { hwRulesModal } from './rules-dialog.js';
+import { hwLinkButton } from '../links/link-buttons.js';
 
 function row(h) {
   const s = stu(S.db, h.studentId);
@@ -34,6 +35,7 @@ function row(h) {
     <div class="hw-acts">
       <span class="pill tone-${badge.tone}">${badge.text}</span>
       ${answer ? html`<span class="pill tone-plain">ответ${answer.photos && answer.photos.length ? ' + фото' : ''}</span>` : ''}
+      ${h.status === 'assigned' ? hwLinkButton(h) : ''}
       ${h.status === 'assigned' ? html`<button type="button" class="btn sm" data-act="hw-submitted" data-id="${h.id}">Сдано</button>` : ''}
       <button type="button" class="btn sm${h.status === 'submitted' ? ' primary' : ''}" data-act="hw-check" data-id="${h.id}">${h.status === 'checked' ? 'Изменить' : 'Проверить'}</button>
       <button type="button" class="btn sm ghost" data-act="hw-delete" data-id="${h.id}">Удалить</button>

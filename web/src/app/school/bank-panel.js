@@ -14,6 +14,8 @@ import { nat, errText } from '../shell/nat.js';
 import { option } from '../ui/form.js';
 import { bankImportModal } from './bank-import-dialog.js';
 import { bankView } from './bank-view.js';
+import { cloud } from '../cloud/cloud-state.js';
+import { testCabModal } from '../links/test-cab-dialog.js';
 
 // Per exam, subject and number: whether it is ticked and how many of its tasks go into the
 // variant. View state of this device, kept across the redraw that follows any change.
@@ -113,7 +115,14 @@ onClick('bank-build', (btn) => {
   change((db) => {
     db.tests.unshift(test);
   });
-  toast(`Вариант собран: ${tasksWord(test.questions.length)} — он в «Тестах»`, { label: 'Открыть', run: () => go('tests') });
+  const made = `Вариант собран: ${tasksWord(test.questions.length)} — он в «Тестах»`;
+  if (!cloud.server) {
+    toast(made, { label: 'Открыть', run: () => go('tests') });
+    return;
+  }
+  // with a journal server the variant is opened in the chosen students' cabinets
+  toast(`${made}. Выберите, кому открыть`);
+  testCabModal(test.id);
 });
 
 onClick('bank-export', async () => {

@@ -22,6 +22,7 @@ import { materialsPanel } from '../materials/materials-panel.js';
 import { newLessonModal } from '../lessons/new-lesson-dialog.js';
 import { hwModal } from '../homework/give-dialog.js';
 import { weakDiagSection } from '../school/weak-diag.js';
+import { cabinetSide } from '../links/cabinet-panel.js';
 import { stuNotes } from '../../core/money/student-notes.js';
 import './pause-dialog.js';
 import '../lessons/lesson-dialog.js';
@@ -153,6 +154,7 @@ function side(s) {
         : html`<p class="muted">Телефона и ссылок нет. Их можно добавить кнопкой «Изменить».</p>`}
     </section>
     ${s.notes ? html`<section class="panel"><h2>Личные заметки</h2><p class="card-notes">${s.notes}</p></section>` : ''}
+    ${cabinetSide(s)}
   </aside>`;
 }
 

@@ -16,6 +16,7 @@ import { runTest } from './test-run-dialog.js';
 import { testBuilder } from './test-builder.js';
 import { bankModal } from './test-bank-dialog.js';
 import { testTextModal } from './test-text-dialog.js';
+import { testLinkButtons } from '../links/link-buttons.js';
 
 let topic = ''; // the filter: '' for every topic
 
@@ -36,6 +37,7 @@ function card(t) {
     ${results(t)}
     <div class="row">
       <button type="button" class="btn sm primary" data-act="test-run" data-id="${t.id}">Провести</button>
+      ${testLinkButtons(t)}
       <button type="button" class="btn sm" data-act="test-text" data-id="${t.id}">Текст для ученика</button>
       <button type="button" class="btn sm" data-act="test-edit" data-id="${t.id}">Изменить</button>
       <button type="button" class="btn sm ghost" data-act="test-delete" data-id="${t.id}" data-two="Удалить с результатами?">Удалить</button>

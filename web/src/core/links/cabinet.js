@@ -6,6 +6,7 @@
 import { stu, groupName } from '../document/lookups.js';
 import { balance } from '../money/balance.js';
 import { studentPayments } from '../money/payments.js';
+import { packNow, packText } from '../money/packs.js';
 import { payCheck, cleanRequisites } from '../money/requisites.js';
 import { payString } from '../money/gostqr.js';
 import { qrDefaults } from '../money/payqr.js';
@@ -174,6 +175,11 @@ function payBlock(db, s, b, ctx) {
   };
 }
 
+function packLine(db, s, today) {
+  const pn = packNow(db, s, today);
+  return pn ? packText(pn) : '';
+}
+
 const MONEY = ['pay', 'payments', 'balanceText', 'rate', 'pack'];
 const NOT_FOR_PARENTS = ['courses', 'quiz', 'library', 'decks', 'slots', 'gchat'];
 
@@ -199,7 +205,7 @@ export function cabinetContent(db, s, share, ctx) {
     notes: notes(of(ix.notes, s.id), ctx.tz),
     graded: graded(homework),
     tests: results(of(ix.results, s.id)),
-    pack: '',
+    pack: packLine(db, s, ctx.today),
     payments: studentPayments(db, s.id).list.slice(0, PAYMENTS).map((p) => ({ date: p.date, amount: p.amount, lessons: p.lessons })),
     chat: chat(of(ix.msgs, s.id)),
     slots: [],

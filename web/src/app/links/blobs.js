@@ -1,0 +1,82 @@
+// Files in the cloud: a file of the materials store sealed under a key of its own and uploaded;
+// the journal keeps the blob's id and the key, and pages list them.
+
+import { S } from '../shell/state.js';
+import { save } from '../shell/persist.js';
+import { errText } from '../shell/nat.js';
+import { readMaterial } from '../materials/material-files.js';
+import { fromB64 } from '../../core/sync/b64.js';
+import { sealBytes } from '../../core/sync/seal.js';
+import { toB64url } from '../../core/links/page-key.js';
+import { pendingFiles } from '../../core/links/hw-link.js';
+import { api } from '../cloud/cloud-api.js';
+import { random } from './link-base.js';
+
+const BLOB_ID = /^[A-Za-z0-9_-]{6,64}$/;
+
+// {blob, key} of the uploaded file; null when the file is not on this device (another device
+// that has it will upload it); throws when the upload failed.
+async function upload(rel) {
+  let b64;
+  try {
+    b64 = await readMaterial(rel);
+  } catch {
+    return null;
+  }
+  const key = random(32);
+  const { json } = await api('POST', '/v1/blobs', { data: sealBytes(fromB64(String(b64)), key, random) });
+  if (!BLOB_ID.test(String(json.id))) throw new Error('сервер не дал имени файла');
+  return { blob: String(json.id), key: toB64url(key) };
+}
+
+// Uploads the files of these records that lie here and have no cloud copy, in order, and writes
+// blob and key into the record found again by find(record) in the journal as it is then (the
+// tutor may have changed it meanwhile). Stops at the first failure: {changed, error}.
+async function uploadAll(records, find) {
+  let changed = false;
+  for (const rec of records) {
+    let got;
+    try {
+      got = await upload(rec.rel);
+    } catch (e) {
+      if (changed) save();
+      return { changed, error: errText(e) };
+    }
+    if (!got) continue;
+    const now = find(rec);
+    if (!now || now.blob) continue;
+    Object.assign(now, got);
+    changed = true;
+  }
+  if (changed) save();
+  return { changed, error: '' };
+}
+
+const hwFile = (hid) => (f) => {
+  const h = S.db.homework.find((x) => x.id === hid);
+  return h && Array.isArray(h.files) ? h.files.find((x) => x.id === f.id) : undefined;
+};
+
+// A homework's files that are not in the cloud yet.
+export function uploadHomeworkFiles(hid) {
+  const h = S.db.homework.find((x) => x.id === hid);
+  return uploadAll(h ? pendingFiles(h.files) : [], hwFile(hid));
+}
+
+// For a cabinet: the student's open tasks' files and the materials shown in the cabinet.
+export async function uploadStudentFiles(sid) {
+  let error = '';
+  for (const h of S.db.homework.filter((x) => x.studentId === sid && x.status !== 'checked' && pendingFiles(x.files).length)) {
+    const r = await uploadHomeworkFiles(h.id);
+    if (r.error) return r;
+  }
+  const s = S.db.students.find((x) => x.id === sid);
+  const shown = s && Array.isArray(s.materials) ? s.materials.filter((m) => m.kind === 'file' && !m.hide && m.rel && !m.blob) : [];
+  if (shown.length) {
+    ({ error } = await uploadAll(shown, (m) => {
+      const now = S.db.students.find((x) => x.id === sid);
+      return now && Array.isArray(now.materials) ? now.materials.find((x) => x.id === m.id) : undefined;
+    }));
+  }
+  return { error };
+}

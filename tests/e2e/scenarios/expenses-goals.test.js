@@ -6,6 +6,7 @@ import { settled, screenshot, stopDisplay, waitUntil, toastText } from '../harne
 import { withProgram } from '../with-program.js';
 import { day, saved, setField, pressIn, dialogText } from './lessons-fixture.js';
 import { moneyJournal, screenPages } from './money-fixture.js';
+import { looks } from './looks.js';
 
 after(stopDisplay);
 
@@ -41,6 +42,7 @@ test('"Расход" every month for a year, one deleted and taken back; "Цел
     assert.match((await texts(page, '.exp-panel .kv'))[1], /^Расходы −3\s500 ₽$/);
     await settled(page);
     await screenshot(page, 'expense-panel');
+    await looks(page, 'expense-panel-looks');
     await page.click('[data-act="expense-delete"]');
     await toastIs(page, 'Расход удалён');
     await waitUntil(async () => (await saved(page, home)).expenses.length === 11, 'the expense deleted');
@@ -70,6 +72,7 @@ test('"Расход" every month for a year, one deleted and taken back; "Цел
     await page.evaluate(() => document.querySelector('.goals-panel').scrollIntoView());
     await settled(page);
     await screenshot(page, 'goals-today');
+    await looks(page, 'goals-today-looks');
     await page.click('.nav-item[data-to="stats"]');
     await page.waitForSelector('.stats .goals-panel');
     await screenPages(page, 'stats-goals-expenses');

@@ -8,6 +8,7 @@ import { withProgram } from '../with-program.js';
 import { day, saved, setField, pressIn, dialogText } from './lessons-fixture.js';
 import { moneyJournal } from './money-fixture.js';
 import { fmtDate } from '../../../web/src/core/time/dates.js';
+import { looks } from './looks.js';
 
 after(stopDisplay);
 
@@ -44,6 +45,7 @@ test('"Новая цена с даты": the preview, the change from next month
     for (const id of ['st1', 'st3']) await page.click(`#modal-root [name="who"][value="${id}"]`);
     await settled(page);
     await screenshot(page, 'price-dialog');
+    await looks(page, 'price-dialog-looks');
     await pressIn(page, 'Изменить цену');
     await toastIs(page, `Новая цена с ${fmtDate(nextMonthFirst())}: учеников — 2`);
     await page.waitForSelector('#modal-root .copy-item');
@@ -84,6 +86,7 @@ test('"Абонементы": a burnt pack taken back, a reminder copied, the ru
     assert.match(rows[1].replace(/\u00a0/g, ' '), new RegExp(`^БК Борис Ким Абонемент до ${fmtDate(day(5))}: осталось \\d+ урок`));
     await settled(page);
     await screenshot(page, 'packs-panel');
+    await looks(page, 'packs-panel-looks');
     const before = (await saved(page, home)).payments.length;
 
     await page.click('[data-act="pack-burn"][data-pay="pk1"]');
@@ -145,6 +148,7 @@ test('a pause: put on from the card, called back on "Сегодня", taken off 
     await toastIs(page, 'Текст скопирован — отправьте ученику');
     await settled(page);
     await screenshot(page, 'pause-panel');
+    await looks(page, 'pause-panel-looks');
     await page.click('.td-pauses [data-act="pause-off"]');
     await page.waitForSelector('#modal-root [name="restore"]');
     assert.equal(await dialogText(page), `Снять паузу: Аня Петрова Вернуть расписание (вт 16:00) с ${fmtDate(day(10))} на 8 недель Отмена Снять паузу`);

@@ -6,6 +6,7 @@ import { settled, screenshot, stopDisplay, waitUntil, toastText } from '../harne
 import { withProgram } from '../with-program.js';
 import { saved, setField, pressIn } from './lessons-fixture.js';
 import { moneyJournal, screenPages } from './money-fixture.js';
+import { looks } from './looks.js';
 
 after(stopDisplay);
 
@@ -20,11 +21,15 @@ test('"Статистика": figures, the chart in both modes, the table, the d
     assert.equal((await texts(page, '.cols .col')).length, 12);
     await settled(page);
     await screenPages(page, 'stats');
+    await looks(page, 'stats-looks-top');
+    await page.evaluate(() => document.querySelector('.cols').scrollIntoView());
+    await looks(page, 'stats-looks-chart');
+    await page.evaluate(() => window.scrollTo(0, 0));
 
     await page.click('[data-act="stats-chart"][data-mode="lessons"]');
     await page.waitForFunction(() => document.querySelector('.stats h2').textContent !== '' && [...document.querySelectorAll('.stats h2')].some((h) => h.textContent === 'Проведено уроков по месяцам'));
-    await page.click('details.st-fold summary');
-    const rows = await texts(page, '.st-fold tbody tr');
+    await page.click('details.st-months summary');
+    const rows = await texts(page, '.st-months tbody tr');
     assert.equal(rows.length, 12);
 
     await page.click('[data-act="tax-bonus"]');

@@ -19,7 +19,7 @@ export function expenseSection() {
     <div class="panel-head"><h2>Расходы и чистыми</h2><button type="button" class="btn sm" data-act="expense-new">+ Расход</button></div>
     <dl class="kv-list">
       ${kv('Получено за месяц', rubK(p.inc))}
-      ${kv('Расходы', `−${rubK(p.exp)}`)}
+      ${kv('Расходы', `${p.exp ? '−' : ''}${rubK(p.exp)}`)}
       ${p.tax ? kv('Налог (оценка)', `−${rubK(p.tax)}`) : ''}
       ${kv('Остаётся', html`<b>${rubK(p.net)}</b>`, 'exp-net')}
     </dl>

@@ -45,7 +45,7 @@ function chart(months) {
         <button type="button" data-act="stats-chart" data-mode="lessons" aria-pressed="${money ? 'false' : 'true'}">Уроки</button>
       </div></div>
     ${columns(chartBars(months, chartMode), title)}
-    <details class="st-fold"><summary>Показать таблицей</summary>
+    <details class="st-fold st-months"><summary>Показать таблицей</summary>
       <div class="table-wrap"><table class="hist st-table">
         <thead><tr><th>Месяц</th><th class="num">Оплаты</th><th class="num">Проведено уроков</th><th class="num">Заработано уроками</th></tr></thead>
         <tbody>${chartTable(months).map((r) => html`<tr><td>${r[0]}</td><td class="num">${r[1]}</td><td class="num">${r[2]}</td><td class="num">${r[3]}</td></tr>`)}</tbody>

@@ -4,7 +4,8 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { settled, screenshot, stopDisplay, waitUntil, toastText } from '../harness.js';
 import { withProgram } from '../with-program.js';
-import { saved, setField, pressIn } from './lessons-fixture.js';
+import { saved, setField, pressIn, day } from './lessons-fixture.js';
+import { synthJournal } from '../../../bench/synth/journal.js';
 import { moneyJournal, screenPages } from './money-fixture.js';
 import { looks } from './looks.js';
 
@@ -68,3 +69,25 @@ test('"Статистика": figures, the chart in both modes, the table, the d
     }
     assert.equal((await saved(page, home)).teacher.tax, 'npd');
   }));
+
+// The example a new user starts with, and a synthetic journal of three years around today: the
+// money screens are drawn whole, without a number that is not one.
+for (const [name, journal] of [['the example', () => null], ['a synthetic journal', () => synthJournal('typical', 7, day(0))]]) {
+  test(`${name}: "Статистика", "Сегодня" and a student card show no NaN, Infinity or undefined`, (t) =>
+    withProgram(journal(), { t }, async ({ page }) => {
+      const slug = name.replace(/\s+/g, '-');
+      for (const [to, ready] of [['stats', '.stats .tile-money'], ['today', '.td'], ['students', '.stu-card']]) {
+        await page.click(`.nav-item[data-to="${to}"]`);
+        await page.waitForSelector(ready);
+        const text = await page.$eval('#main', (el) => el.innerText);
+        assert.doesNotMatch(text, /NaN|Infinity|undefined|Не удалось показать раздел/, to);
+      }
+      await page.click('.stu-card [data-to="student"]');
+      await page.waitForSelector('.card-top');
+      assert.doesNotMatch(await page.$eval('#main', (el) => el.innerText), /NaN|Infinity|undefined/);
+      await page.click('.nav-item[data-to="stats"]');
+      await page.waitForSelector('.stats .tile-money');
+      await settled(page);
+      await screenPages(page, `stats-${slug}`, 3);
+    }));
+}

@@ -63,20 +63,25 @@ export function uploadHomeworkFiles(hid) {
   return uploadAll(h ? pendingFiles(h.files) : [], hwFile(hid));
 }
 
-// For a cabinet: the student's open tasks' files and the materials shown in the cabinet.
-export async function uploadStudentFiles(sid) {
-  let error = '';
-  for (const h of S.db.homework.filter((x) => x.studentId === sid && x.status !== 'checked' && pendingFiles(x.files).length)) {
-    const r = await uploadHomeworkFiles(h.id);
+const materialOf = (sid) => (m) => {
+  const s = S.db.students.find((x) => x.id === sid);
+  return s && Array.isArray(s.materials) ? s.materials.find((x) => x.id === m.id) : undefined;
+};
+
+// For the cabinets of these students: their open tasks' files and the materials shown in the
+// cabinet, found in one pass. Stops at the first failure: {error}.
+export async function uploadCabinetFiles(sids) {
+  const tasks = S.db.homework.filter((h) => sids.has(h.studentId) && h.status !== 'checked' && pendingFiles(h.files).length).map((h) => h.id);
+  for (const hid of tasks) {
+    const r = await uploadHomeworkFiles(hid);
     if (r.error) return r;
   }
-  const s = S.db.students.find((x) => x.id === sid);
-  const shown = s && Array.isArray(s.materials) ? s.materials.filter((m) => m.kind === 'file' && !m.hide && m.rel && !m.blob) : [];
-  if (shown.length) {
-    ({ error } = await uploadAll(shown, (m) => {
-      const now = S.db.students.find((x) => x.id === sid);
-      return now && Array.isArray(now.materials) ? now.materials.find((x) => x.id === m.id) : undefined;
-    }));
+  for (const s of S.db.students) {
+    if (!sids.has(s.id) || !Array.isArray(s.materials)) continue;
+    const shown = s.materials.filter((m) => m.kind === 'file' && !m.hide && m.rel && !m.blob);
+    if (!shown.length) continue;
+    const r = await uploadAll(shown, materialOf(s.id));
+    if (r.error) return r;
   }
-  return { error };
+  return { error: '' };
 }

@@ -18,7 +18,7 @@ import { cloud } from '../cloud/cloud-state.js';
 import { cloudSoon } from '../cloud/sync-cycle.js';
 import { qrPng } from '../payments/qr-image.js';
 import { serverBase, random } from './link-base.js';
-import { uploadStudentFiles } from './blobs.js';
+import { uploadCabinetFiles } from './blobs.js';
 import { shareModal } from './share-dialog.js';
 
 const LINK_ID = /^[A-Za-z0-9]{6,20}$/;
@@ -29,7 +29,21 @@ const PARENT_SOON_MS = 500;
 // goes once.
 const sent = new Map();
 
-const ctxOf = (base) => ({ now: Date.now(), today: S.today, tz: clockNow().tz, server: base, qrPng: (text) => qrPng(text, []) });
+// Payment codes drawn once per text: every cycle builds every cabinet, and the picture of an
+// unchanged payment is the same.
+const codes = new Map();
+const CODES_MAX = 2000;
+function qrOnce(text) {
+  let png = codes.get(text);
+  if (png === undefined) {
+    if (codes.size >= CODES_MAX) codes.clear();
+    png = qrPng(text, []);
+    codes.set(text, png);
+  }
+  return png;
+}
+
+const ctxOf = (base) => ({ now: Date.now(), today: S.today, tz: clockNow().tz, server: base, qrPng: qrOnce });
 
 // A parent's cabinet changes what the student's shows: that one is sent again soon.
 function studentCabinetAgain(sid) {
@@ -104,11 +118,9 @@ export async function pushCabinets(gen) {
   if (!cloud.on || !liveCabinets(S.db).length) return;
   const base = await serverBase();
   let failure = '';
-  for (const sid of new Set(liveCabinets(S.db).map((x) => x.studentId))) {
-    const up = await uploadStudentFiles(sid);
-    if (up.error && !failure) failure = 'Файл задания не загрузился: ' + up.error;
-    if (gen !== cloud.gen) return;
-  }
+  const up = await uploadCabinetFiles(new Set(liveCabinets(S.db).map((x) => x.studentId)));
+  if (up.error) failure = 'Файл задания не загрузился: ' + up.error;
+  if (gen !== cloud.gen) return;
   for (const { share, content, stamp } of cabinetsToPush(S.db, sent, ctxOf(base))) {
     const key = fromB64url(share.key);
     if (!key || key.length !== 32) continue;

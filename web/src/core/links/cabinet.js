@@ -5,7 +5,6 @@
 
 import { stu, groupName } from '../document/lookups.js';
 import { balance } from '../money/balance.js';
-import { studentPayments } from '../money/payments.js';
 import { packNow, packText } from '../money/packs.js';
 import { payCheck, cleanRequisites } from '../money/requisites.js';
 import { payString } from '../money/gostqr.js';
@@ -16,7 +15,7 @@ import { linksFor } from '../teaching/lesson-links.js';
 import { hwFirstLine } from '../teaching/homework.js';
 import { decksPayload } from '../teaching/decks.js';
 import { wallToUtc, lessonForStudent, iso, hm } from '../time/zones.js';
-import { absDay, fmtDate } from '../time/dates.js';
+import { absDay, fmtDate, addDays } from '../time/dates.js';
 import { firstName, nb, lw, rub } from '../text/words.js';
 import { cut } from '../text/text.js';
 import { stable } from '../sync/merge.js';
@@ -41,7 +40,9 @@ export const cabinetsOf = (db, sid) => db.shares.filter((x) => x.kind === 'cab' 
 export const studentCabinet = (db, sid) => cabinetsOf(db, sid).find((x) => x.role !== 'parent');
 export const parentCabinet = (db, sid) => cabinetsOf(db, sid).find((x) => x.role === 'parent');
 
-const byStart = (a, b) => (a.date + a.time < b.date + b.time ? -1 : a.date + a.time > b.date + b.time ? 1 : 0);
+const byStart = (a, b) => (a.date !== b.date ? (a.date < b.date ? -1 : 1) : a.time < b.time ? -1 : a.time > b.time ? 1 : 0);
+// Newest first, as the payments screen lists them.
+const newestPaid = (a, b) => (a.date !== b.date ? (a.date < b.date ? 1 : -1) : a.id < b.id ? 1 : a.id > b.id ? -1 : 0);
 
 // "пт, 5 марта, 16:00", or the student's own clock: "пт, 5 марта, 18:00 (по вашему времени)".
 function whenText(l, s, tz) {
@@ -56,8 +57,9 @@ export function studentIndex(db) {
     if (!list) map.set(sid, (list = []));
     return list;
   };
-  const ix = { lessons: new Map(), homework: new Map(), msgs: new Map(), notes: new Map(), results: new Map(), quiz: new Map() };
+  const ix = { lessons: new Map(), homework: new Map(), msgs: new Map(), notes: new Map(), results: new Map(), quiz: new Map(), payments: new Map() };
   for (const l of db.lessons) at(ix.lessons, l.studentId).push(l);
+  for (const p of db.payments) if (!p.burn) at(ix.payments, p.studentId).push(p);
   for (const h of db.homework) at(ix.homework, h.studentId).push(h);
   for (const m of db.msgs) if (m.sid && !m.gid) at(ix.msgs, m.sid).push(m);
   for (const n of db.notes) at(ix.notes, n.studentId).push(n);
@@ -70,9 +72,17 @@ export function studentIndex(db) {
 
 const of = (map, sid) => map.get(sid) || [];
 
+// A planned lesson dated after today has not ended; one dated before yesterday has (no lesson
+// lasts a day); only the ones between are timed.
+function notOver(l, ctx, yesterday) {
+  if (l.status !== 'planned' || l.date < yesterday) return false;
+  return l.date > ctx.today || endMs(l, ctx.tz) > ctx.now;
+}
+
 function upcoming(db, s, lessons, ctx) {
+  const yesterday = addDays(ctx.today, -1);
   return lessons
-    .filter((l) => l.status === 'planned' && endMs(l, ctx.tz) > ctx.now)
+    .filter((l) => notOver(l, ctx, yesterday))
     .sort(byStart)
     .slice(0, LESSONS)
     .map((l) => {
@@ -206,7 +216,7 @@ export function cabinetContent(db, s, share, ctx) {
     graded: graded(homework),
     tests: results(of(ix.results, s.id)),
     pack: packLine(db, s, ctx.today),
-    payments: studentPayments(db, s.id).list.slice(0, PAYMENTS).map((p) => ({ date: p.date, amount: p.amount, lessons: p.lessons })),
+    payments: of(ix.payments, s.id).slice().sort(newestPaid).slice(0, PAYMENTS).map((p) => ({ date: p.date, amount: p.amount, lessons: p.lessons })),
     chat: chat(of(ix.msgs, s.id)),
     slots: [],
     meet: own.video,

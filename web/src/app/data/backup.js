@@ -5,6 +5,7 @@ import { S } from '../shell/state.js';
 import { nat, errText } from '../shell/nat.js';
 import { html } from '../../core/text/html.js';
 import { blank } from '../../core/document/schema.js';
+import { ownJournal } from '../../core/document/own-start.js';
 import { demo } from '../../core/document/demo.js';
 import { logEvent } from '../../core/views/feed.js';
 import { histId } from '../../core/document/history-rules.js';
@@ -166,8 +167,7 @@ onClick('start-own', () => {
 onClick('start-go', async (el) => {
   const name = el.closest('.dialog').querySelector('input[name=name]').value.trim();
   await keepBefore('start');
-  const next = blank();
-  next.teacher.name = name;
+  const next = ownJournal(S.db, name);
   closeModal();
   S.view = 'today';
   replaceJournal(next, 'Журнал готов. Добавьте первого ученика.', { undoable: true });

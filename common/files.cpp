@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/utf8.hpp"
+
 namespace uk {
 
 namespace {
@@ -64,10 +66,12 @@ std::string randomPart() {
     return std::to_string(std::uniform_int_distribution<unsigned>(0, 999'999'999)(random));
 }
 
-// Creates ".<name>.<random>.tmp" beside the target, never reusing an existing name.
+// Creates ".<name>.<random>.tmp" beside the target, never reusing an existing name; a long name
+// is cut so that the temporary one fits too.
 Result<std::pair<fs::path, int>> createTemp(const fs::path& target) {
     const fs::path folder = target.parent_path();
-    const std::string prefix = "." + target.filename().string() + ".";
+    constexpr std::size_t around = std::string_view("..999999999.tmp").size();
+    const std::string prefix = "." + std::string(cutUtf8(target.filename().string(), maxNameBytes - around)) + ".";
     for (;;) {
         fs::path temp = folder / (prefix + randomPart() + ".tmp");
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -89,6 +93,21 @@ std::string systemReason(int err) {
         case ENOENT: return "нет такого файла или папки";
         default: return std::generic_category().message(err);
     }
+}
+
+std::string fitName(std::string_view base, std::string_view tail) {
+    if (tail.size() >= maxNameBytes) return std::string(cutUtf8(std::string(base) + std::string(tail), maxNameBytes));
+    if (base.size() + tail.size() <= maxNameBytes) return std::string(base) + std::string(tail);
+    std::string_view kept = cutUtf8(base, maxNameBytes - tail.size());
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == '.')) kept.remove_suffix(1);
+    return std::string(kept) + std::string(tail);
+}
+
+std::string fitFileName(std::string_view name, std::string_view numbering) {
+    std::size_t dot = name.rfind('.');
+    // An "extension" about as long as a name is none: the whole of it is the name.
+    if (dot == std::string_view::npos || name.size() - dot > maxNameBytes / 2) dot = name.size();
+    return fitName(name.substr(0, dot), std::string(numbering) + std::string(name.substr(dot)));
 }
 
 std::optional<std::string> whyNotWritable(const fs::path& folder) {

@@ -20,6 +20,16 @@ struct RetryPlan {
     std::function<void()> pause;  // empty: wait 100 ms
 };
 
+// The longest file name the file systems take, in bytes.
+constexpr std::size_t maxNameBytes = 255;
+
+// `base` + `tail` within maxNameBytes: the base is cut at a letter's boundary and loses the blanks
+// and dots it would then end with; the tail (" (2).pdf") stays whole, unless it is too long itself.
+std::string fitName(std::string_view base, std::string_view tail = {});
+// A file's name within maxNameBytes with its extension (from the last dot) and `numbering`
+// (" (2)", put before the extension) kept whole: "Учебник… (2).pdf".
+std::string fitFileName(std::string_view name, std::string_view numbering = {});
+
 // Takes the content piece by piece; returns the first write failure.
 using Sink = std::function<Status(std::string_view piece)>;
 using Writer = std::function<Status(const Sink& put)>;

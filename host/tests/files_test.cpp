@@ -152,6 +152,41 @@ TEST(WhyNotWritable, TellsTheReasonAndLeavesNothingBehind) {
     EXPECT_EQ(namesIn(dir / "full"), std::vector<std::string>{test::SmallDisk::filler});
 }
 
+TEST(FitFileName, KeepsTheExtensionAndTheNumberWhole) {
+    const std::string ascii(300, 'a');
+    struct Case {
+        std::string name, numbering, fitted;
+    } cases[] = {
+        {"Учебник.pdf", "", "Учебник.pdf"},
+        {"Учебник.pdf", " (2)", "Учебник (2).pdf"},
+        {std::string(251, 'a') + ".pdf", "", std::string(251, 'a') + ".pdf"},  // exactly 255
+        {std::string(252, 'a') + ".pdf", "", std::string(251, 'a') + ".pdf"},
+        {std::string(251, 'a') + ".pdf", " (2)", std::string(247, 'a') + " (2).pdf"},
+        {"ж" + std::string(250, 'a') + ".txt", "", "ж" + std::string(249, 'a') + ".txt"},
+        {std::string(250, 'a') + "ж.txt", "", std::string(250, 'a') + ".txt"},  // no half letter
+        {std::string(249, 'a') + " . .txt", "", std::string(249, 'a') + ".txt"},  // no blanks or dots before the extension
+        {"a." + ascii, "", "a." + std::string(253, 'a')},                         // no extension that long
+        {ascii, " (2)", std::string(251, 'a') + " (2)"},
+    };
+    for (const auto& c : cases) {
+        const std::string fitted = fitFileName(c.name, c.numbering);
+        EXPECT_EQ(fitted, c.fitted) << c.name.substr(0, 20) << "…";
+        EXPECT_LE(fitted.size(), maxNameBytes);
+    }
+}
+
+// The temporary file beside a target of the longest name fits too.
+TEST(WriteAtomic, TakesTargetsWithTheLongestNames) {
+    TempFolder dir;
+    std::string name;
+    for (int i = 0; i < 127; ++i) name += "ж";
+    name += "a";
+    ASSERT_EQ(name.size(), maxNameBytes);
+    ASSERT_EQ(writeAtomic(dir / name, fs::perms(0644), "длинное имя"), std::nullopt);
+    EXPECT_EQ(get(dir / name), "длинное имя");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{name});
+}
+
 TEST(ReadFile, TellsAMissingFileFromAnUnreadableOne) {
     TempFolder dir;
     put(dir / "empty", "");

@@ -101,6 +101,36 @@ TEST_F(MaterialsTest, DuplicatesAreNumberedAndNothingIsReplaced) {
                                         "архив.tar.gz"}));
 }
 
+// 130 Cyrillic letters are 260 bytes: more than a file name may have.
+TEST_F(MaterialsTest, LongNamesAreCutToFitWithTheirExtensionAndNumber) {
+    std::string letters;  // 130 letters in words of ten
+    for (int i = 0; i < 130; ++i) letters += i % 10 == 0 && i > 0 ? " ж" : "ж";
+    const std::string first = saved(letters, letters + ".pdf", "1");
+    const std::string second = saved(letters, letters + ".pdf", "2");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+
+    const std::vector<std::string> names = namesIn(base);
+    ASSERT_EQ(names.size(), 1u);
+    const std::string& folder = names[0];
+    EXPECT_LE(folder.size(), 255u);
+    EXPECT_EQ(letters.rfind(folder, 0), 0u) << "a prefix of the name, cut between letters";
+    EXPECT_NE(folder.back(), ' ');
+
+    const std::string firstName = first.substr(first.rfind('/') + 1), secondName = second.substr(second.rfind('/') + 1);
+    EXPECT_EQ(first, "Материалы/" + folder + "/" + firstName);
+    for (const auto& [name, tail] : {std::pair{firstName, std::string(".pdf")}, std::pair{secondName, std::string(" (2).pdf")}}) {
+        EXPECT_LE(name.size(), 255u) << name;
+        ASSERT_TRUE(name.ends_with(tail)) << name;
+        const std::string stem = name.substr(0, name.size() - tail.size());
+        EXPECT_EQ(letters.rfind(stem, 0), 0u) << name;
+        EXPECT_GE(stem.size(), 255u - tail.size() - 3) << "as much of the name as fits: " << name;
+    }
+    EXPECT_EQ(test::get(base / folder / firstName), "1");
+    EXPECT_EQ(test::get(base / folder / secondName), "2");
+    EXPECT_EQ(readMaterial(root, second).value(), "2");
+}
+
 TEST_F(MaterialsTest, FoldersAndModesFollowTheCleanedNames) {
     EXPECT_EQ(saved("Маша/Петя", "C:\\docs\\x.txt", "x"), "Материалы/Маша_Петя/x.txt");
     EXPECT_EQ(saved("Маша:Петя", "x.txt", "x"), "Материалы/Маша_Петя/x (2).txt");

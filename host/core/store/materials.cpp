@@ -105,7 +105,7 @@ std::string cleanFileName(std::string_view name) {
 
 Result<fs::path> studentFolder(const fs::path& matRoot, std::string_view student) {
     const fs::path base = matRoot / fs::path(std::string(materialsFolderName));
-    const fs::path folder = base / fs::path(cleanName(student, "Общее"));
+    const fs::path folder = base / fs::path(fitName(cleanName(student, "Общее")));
     if (auto error = createFolders(folder)) return wrap("не удалось создать папку: ", *error);
     if (!realInside(base, folder)) return outside();
     return folder;
@@ -119,15 +119,12 @@ Result<std::string> saveMaterial(const fs::path& matRoot, std::string_view stude
     const fs::path& dir = folder.value();
 
     const std::string name = cleanFileName(fileName);
-    const std::size_t dot = name.rfind('.');
-    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
 
     const fs::path staging = dir / std::string(stagingName);
     removeLeftoverTemps(dir, stagingName);
     if (auto error = writeAtomic(staging, fileMode, bytes)) return wrap("не удалось сохранить файл: ", *error);
     for (int n = 1; n <= maxNumber; ++n) {
-        const std::string candidate = n == 1 ? name : base + " (" + std::to_string(n) + ")" + ext;
+        const std::string candidate = fitFileName(name, n == 1 ? std::string() : " (" + std::to_string(n) + ")");
         const int err = placeNew(staging, dir / candidate);
         if (err == 0)
             return std::string(materialsFolderName) + "/" + dir.filename().string() + "/" + candidate;

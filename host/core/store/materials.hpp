@@ -26,7 +26,8 @@ std::string cleanName(std::string_view name, std::string_view fallback);
 // A picked file's name may come with the folders it was picked from: only its last element counts.
 std::string cleanFileName(std::string_view name);
 
-// The student's folder: created with its parents; refused when it leads out of the root.
+// The student's folder: created with its parents; refused when it leads out of the root. Names
+// here and below are cut to fit the file system's 255 bytes.
 Result<fs::path> studentFolder(const fs::path& matRoot, std::string_view student);
 
 // Stores the bytes in the student's folder under the first free name (Учебник.pdf, Учебник

@@ -97,6 +97,25 @@ test('the payment text for a debt, nothing left and lessons left', () => {
   }
 });
 
+test('the payment text for a student who never paid says nothing ran out', () => {
+  const cases = [
+    // [student, payments, start of the text]
+    [{}, [], 'Занятия пока не оплачены'],
+    [{ start: 2 }, [], 'Оплаченные уроки закончились'], // paid before the journal; charged 2 since
+    [{}, [{ id: 'p1', studentId: 'a', date: '2025-03-01', lessons: 2, amount: 3000 }], 'Оплаченные уроки закончились'],
+    [{ fam: 'f1' }, [{ id: 'p1', studentId: 'b', date: '2025-03-01', lessons: 2, amount: 3000 }], 'Оплаченные уроки закончились'], // a family account
+  ];
+  for (const [student, payments, want] of cases) {
+    const db = journal({ student, payments, lessons: [], homework: [] });
+    db.students.push({ id: 'b', name: 'Петя Иванов', rate: 1500, start: 0, fam: 'f1', archived: false });
+    if (student.start || payments.length) {
+      const charged = student.start || 2;
+      for (let i = 0; i < charged; i++) db.lessons.push(lesson(`2025-03-0${i + 2}`, '16:00', { status: 'done', studentId: student.fam ? 'b' : 'a' }));
+    }
+    assert.ok(texts(db)['Оплата'].startsWith(`Здравствуйте, Маша! ${want}.`), `${JSON.stringify(student)}: ${texts(db)['Оплата']}`);
+  }
+});
+
 test('the month report: the current month only, grades averaged to one decimal', () => {
   const homework = [
     hw('2025-03-03', { status: 'checked', grade: '5' }),

@@ -4,7 +4,7 @@
 
 import { MON_N, fmtDate, dayWord, monthKey } from '../time/dates.js';
 import { firstName, lw, nb, rub } from './words.js';
-import { balance } from '../money/balance.js';
+import { balance, famOthers } from '../money/balance.js';
 import { stu } from '../document/lookups.js';
 import { nextLesson } from '../teaching/lessons.js';
 import { linksFor } from '../teaching/lesson-links.js';
@@ -46,12 +46,18 @@ function reminder(db, s, clock, g) {
   return lines.join('\n');
 }
 
+// Whether the student's account ever held paid lessons: nothing can have run out before that.
+function everPaid(db, s) {
+  const ids = new Set([s.id, ...famOthers(db, s).map((x) => x.id)]);
+  return s.start > 0 || db.payments.some((p) => ids.has(p.studentId) && p.lessons > 0);
+}
+
 function payment(db, s, g) {
   const b = balance(db, s);
   const rate = s.rate || 0;
   let state;
   if (b < 0) state = `Долг за проведённые уроки: ${lessonsText(-b)}`;
-  else if (b === 0) state = 'Оплаченные уроки закончились';
+  else if (b === 0) state = everPaid(db, s) ? 'Оплаченные уроки закончились' : 'Занятия пока не оплачены';
   else state = `На балансе осталось ${lessonsText(b)}`;
   return `${g} ${hasParent(s) ? `Занятия: ${s.name}. ` : ''}${state}. Пакет из 8 уроков стоит ${rub(8 * rate)}, 4 урока — ${rub(4 * rate)}.`;
 }

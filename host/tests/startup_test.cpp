@@ -256,6 +256,28 @@ TEST_F(StartupTest, ALockThatCannotBeMadeNamesTheFolderAndTheReason) {
     EXPECT_FALSE(fs::exists(docs / "Автокопии"));
 }
 
+// The variable points every build at another journal server: a support request must show it.
+TEST_F(StartupTest, AServerAddressFromTheEnvironmentIsLoggedAtEveryStart) {
+    json info;
+    platform.window = [&](const WindowOptions&, Dispatcher& bridge, Logger&) -> Result<int> {
+        info = test::callNow(bridge, "nativeInfo", json::array())->value;
+        return 0;
+    };
+    const std::string line = "WARN  Адрес сервера журнала задан переменной UROKODEL_SERVER: http://127.0.0.1:8080\n";
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(journalLog().find("UROKODEL_SERVER"), std::string::npos) << journalLog();
+
+    env.vars["UROKODEL_SERVER"] = "http://127.0.0.1:8080";
+    for (int start = 1; start <= 2; ++start) {
+        EXPECT_EQ(run(), 0);
+        const std::string log = journalLog();
+        std::size_t count = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        EXPECT_EQ(count, static_cast<std::size_t>(start)) << log;
+        EXPECT_EQ(info["cloud"], true);
+    }
+}
+
 TEST_F(StartupTest, CrashesAreGuardedFromTheFirstLogLineOn) {
     platform.atLock = [&](const fs::path&) { EXPECT_EQ(platform.guarded.size(), 1u) << "before the lock"; };
     EXPECT_EQ(run(), 0);

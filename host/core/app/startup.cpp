@@ -104,6 +104,8 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
         if (auto err = rememberPort(f.data, port)) log->write(Level::Warn, err->text);
 
     const std::string cloudBase = journalServer(product, env);
+    if (const auto address = env.get("UROKODEL_SERVER"))
+        log->write(Level::Warn, "Адрес сервера журнала задан переменной UROKODEL_SERVER: " + *address);
     Dispatcher bridge(log.get());
     if (auto err = bindMainNatives(bridge, NativeServices{*store.value(), *log, platform.launcher(), product.version,
                                                           !cloudBase.empty(), &crashNotice}))

@@ -2,7 +2,7 @@
 // desktop keyring, and a real urokodel-server on loopback.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, readdirSync } from 'node:fs';
+import { readFileSync, writeFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { stopDisplay, journalFile, waitUntil, toastText, screenshot, settled, dataDir } from '../harness.js';
 import { withProgram } from '../with-program.js';
@@ -58,7 +58,8 @@ test('two computers share one journal through the journal server', { timeout: 30
     await press(a.page, '[data-act="cloud-enable"]');
     await press(a.page, '.dialog [data-act="cloud-enable-yes"]');
     await waitToast(a.page, 'Облако включено');
-    const stored = readdirSync(server.data).map((f) => readFileSync(join(server.data, f)).toString('utf8')).join('');
+    const stored = readdirSync(server.data, { recursive: true }).map((f) => join(server.data, f))
+      .filter((f) => statSync(f).isFile()).map((f) => readFileSync(f).toString('utf8')).join('');
     // (The tutor's name goes to the server in the profile by design; the students never do.)
     for (const secret of ['Аня Петрова', '+7 900 111-22-33', 'Дроби']) assert.ok(!stored.includes(secret), secret);
     const secretFile = readFileSync(join(dataDir(a.home), 'secrets', 'sync-key.json'), 'utf8');

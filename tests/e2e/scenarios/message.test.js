@@ -53,9 +53,9 @@ test('a student\'s message: tabs, editing, the links follow the text, copying; t
     assert.equal(await page.$('#modal-root [data-act="pay-qr"]'), null, 'the QR code belongs to the payment tab');
     await screenshot(page, 'message-light-reminder');
 
-    // the payment tab brings the QR button; the own template comes filled, blank lines squeezed
+    // the payment tab brings the QR button (Аня never had paid lessons); the own template comes filled, blank lines squeezed
     await page.click('#modal-root [data-tab="1"]');
-    assert.match(await area(page), /^Здравствуйте! Занятия: Аня Петрова\. Оплаченные уроки закончились\. Пакет из 8 уроков стоит 12\u00a0000 ₽, 4 урока — 6\u00a0000 ₽\.\n\nИрина Павловна Соколова$/);
+    assert.match(await area(page), /^Здравствуйте! Занятия: Аня Петрова\. Занятия пока не оплачены\. Пакет из 8 уроков стоит 12\u00a0000 ₽, 4 урока — 6\u00a0000 ₽\.\n\nИрина Павловна Соколова$/);
     assert.deepEqual(pressed(await tabs(page)), ['Оплата']);
     assert.equal(await page.$eval('#modal-root [data-act="pay-qr"]', (el) => [el.textContent, el.dataset.student].join(' ')), 'QR для оплаты st1');
     await settled(page);

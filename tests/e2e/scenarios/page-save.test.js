@@ -95,7 +95,8 @@ test('a damaged journal opens empty with the red banner, and nothing is ever wri
     await settled(page);
     await screenshot(page, 'page-blocked');
     await page.click('.theme-card[data-choice="dark"]');
-    await page.click('[data-act="hist-save"]');
+    // the theme's redraw replaces the buttons: press the one in the document now
+    await page.evaluate(() => document.querySelector('[data-act="hist-save"]').click());
     await page.evaluate(() => window.__beforeClose());
     assert.deepEqual(await calls(page, 'nativeSave'), []);
     assert.equal(await page.$eval('.kv dd.bad', (el) => el.textContent), 'не работает');

@@ -223,7 +223,10 @@ test('the list and the dialog in the dark theme, at the largest text and in a na
       document.querySelector('.overlay').scrollTop = 1e6;
     });
     await screenshot(page, 'students-dark-new-end');
+    // the place was changed: the first Escape asks, the second closes
     await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.querySelector('#modal-root').children.length === 0);
 
     await nav(page, 'data');
     await page.click('.segmented [data-choice="130"]');

@@ -14,6 +14,8 @@ echo "== balances (balance_bench.js)"
 node bench/balance_bench.js
 echo "== teaching rules: diagnosis, recurring homework, the bank panel (teaching_bench.js)"
 node bench/teaching_bench.js
+echo "== money: the statistics model and the packs (money_bench.js)"
+node bench/money_bench.js
 echo "== cabinets: one cycle's push of 300 unchanged cabinets (links_bench.js)"
 node bench/links_bench.js
 for extra in bench/startup/run.sh bench/screens/run.sh bench/server/run.sh; do

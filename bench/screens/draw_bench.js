@@ -1,5 +1,6 @@
-// Time to draw the four main screens and the student card in the real window, on the typical and
-// the large synthetic journal, against JSON.parse of the same journal text in the same page.
+// Time to draw the four main screens, "Статистика" and the student card in the real window, on
+// the typical and the large synthetic journal, against JSON.parse of the same journal text in the
+// same page.
 // Timed inside the page with performance.now(), median of repeated redraws:
 //   redraw   — the screen drawn again as by a press on its section (nothing changed, balances cached)
 //   +layout  — the same with the style and layout it causes forced at once
@@ -213,7 +214,7 @@ async function series(size) {
     const parse = await timeParse(page, reps);
     const p = median(parse.t);
     const saved = await timeSave(page);
-    const screens = [['today'], ['schedule'], ['students'], ['payments'], ['student', card.id]];
+    const screens = [['today'], ['schedule'], ['students'], ['payments'], ['stats'], ['student', card.id]];
     for (const [view, sid] of screens) {
       const r = await timeScreen(page, view, sid, reps);
       if (r.failed) console.log(`!! «${view}» shows the error panel`);

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { statsModel, chartBars, chartTable, monthLabel, upperMedian } from '../../src/core/money/stats.js';
+import { statsModel, chartBars, chartTable, upperMedian } from '../../src/core/money/stats.js';
+import { monthLabel } from '../../src/core/time/dates.js';
 import { monthMoney } from '../../src/core/money/payments.js';
 import { rubShort } from '../../src/core/text/words.js';
 import { blank } from '../../src/core/document/schema.js';

@@ -1,9 +1,8 @@
 // "Расходы и чистыми" on the statistics screen: the month's income, expenses, estimated tax and
 // what remains; the expenses by category and one by one; six months in a table.
 
-import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
-import { expensePanel, expenseDelete } from '../../core/money/expenses.js';
+import { expenseDelete } from '../../core/money/expenses.js';
 import { fmtDate } from '../../core/time/dates.js';
 import { rubK } from '../../core/text/words.js';
 import { kop } from '../../core/money/exact.js';
@@ -13,8 +12,8 @@ import '../payments/expense-dialog.js';
 
 const kv = (label, v, cls = '') => html`<div class="kv${cls ? ` ${cls}` : ''}"><dt>${label}</dt><dd>${v}</dd></div>`;
 
-export function expenseSection() {
-  const p = expensePanel(S.db, S.today);
+// p: expensePanel of the month.
+export function expenseSection(p) {
   return html`<section class="panel exp-panel">
     <div class="panel-head"><h2>Расходы и чистыми</h2><button type="button" class="btn sm" data-act="expense-new">+ Расход</button></div>
     <dl class="kv-list">

@@ -5,7 +5,6 @@
 import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
 import { statsModel, chartBars, chartTable } from '../../core/money/stats.js';
-import { realRates } from '../../core/money/summaries.js';
 import { rubK } from '../../core/text/words.js';
 import { header } from '../ui/screen-header.js';
 import { onClick } from '../shell/acts.js';
@@ -53,8 +52,7 @@ function chart(months) {
   </section>`;
 }
 
-function hourly() {
-  const r = realRates(S.db, S.today);
+function hourly(r) {
   if (!r.rows.length) return '';
   return html`<section class="panel">
     <div class="panel-head"><h2>Реальная ставка в час</h2><span class="meta">за 3 месяца</span></div>
@@ -93,13 +91,13 @@ function draw() {
   const acts = html`<button type="button" class="btn" data-act="goals-edit">Цели на месяц</button>`;
   return html`${header('Статистика', m.subtitle, acts)}
     <div class="stack stats">
-      ${goalsHTML(S.today)}
+      ${goalsHTML(m.goals)}
       ${figures(m.figures)}
       ${finance(m.finance)}
       ${chart(m.months)}
       ${taxSection(m.tax)}
-      ${expenseSection()}
-      ${hourly()}
+      ${expenseSection(m.expenses)}
+      ${hourly(m.hourly)}
       ${byStudent(m.byStudent)}
       ${load(m.load)}
     </div>`;

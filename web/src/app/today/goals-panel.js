@@ -11,9 +11,8 @@ import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { todayBanner } from './banners.js';
 
-// The goal bars of today's month, or '' without goals.
-export function goalsHTML(today) {
-  const g = goalProgress(S.db, today);
+// The goal bars of goalProgress, or '' without goals.
+export function goalsHTML(g) {
   if (!g) return '';
   return html`<section class="panel goals-panel">
     <div class="panel-head"><h2>${g.title}</h2><button type="button" class="link-btn" data-act="goals-edit">Изменить</button></div>
@@ -24,7 +23,7 @@ export function goalsHTML(today) {
   </section>`;
 }
 
-todayBanner('goals', (clock) => goalsHTML(clock.date));
+todayBanner('goals', (clock) => goalsHTML(goalProgress(S.db, clock.date)));
 
 export function goalsModal() {
   const g = goalsOf(S.db.teacher);

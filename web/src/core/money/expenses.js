@@ -5,12 +5,11 @@ import { touch } from '../document/derived.js';
 import { isDate } from '../document/formats.js';
 import { EXP_CATS } from '../document/schema.js';
 import { uid } from '../document/ids.js';
-import { addDays, monthEnd, MON_N } from '../time/dates.js';
+import { addDays, monthEnd, monthLabel, MON_N } from '../time/dates.js';
 import { kop } from './exact.js';
 import { roundTo } from './round.js';
 import { incomeIn, shiftMonth, taxMode, taxOfMonth } from './tax.js';
 import { readNumber } from '../text/numbers.js';
-import { monthLabel } from './stats.js';
 
 export const NOTE_MAX = 200;
 const MONTHS_TABLE = 6;

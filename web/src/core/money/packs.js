@@ -34,8 +34,10 @@ export function packEnd(p) {
 // Below this a quantity of lessons is binary noise, not a lesson.
 const EPS = 1e-9;
 
-const byDateId = (a, b) => (a.date + a.id < b.date + b.id ? -1 : a.date + a.id > b.date + b.id ? 1 : 0);
-const byStart = (a, b) => (a.date + a.time < b.date + b.time ? -1 : a.date + a.time > b.date + b.time ? 1 : 0);
+// Compared field by field: a joined text for every comparison would be made thousands of times.
+const cmp = (x, y) => (x < y ? -1 : x > y ? 1 : 0);
+const byDateId = (a, b) => cmp(a.date, b.date) || cmp(a.id, b.id);
+const byStart = (a, b) => cmp(a.date, b.date) || cmp(a.time, b.time);
 
 function walk(s, pays, lessons) {
   const packs = pays.filter((p) => p.lessons > 0).sort(byDateId).map((p) => ({ p, end: packEnd(p), left: p.lessons }));
@@ -47,14 +49,21 @@ function walk(s, pays, lessons) {
   // Taken unrounded and rounded once at the end, as the balance is: three lessons of a third
   // leave 7 of 8, not 7.01.
   let start = Math.max(0, Number(s.start) || 0);
+  // Lessons come in date order: a pack used up, or past its end and not kept, stays so for every
+  // later lesson, so the walk starts after the run of such packs at the front.
+  let first = 0;
   for (const l of lessons.sort(byStart)) {
     let need = units(l);
     const fromStart = Math.min(start, need);
     start -= fromStart;
     need -= fromStart;
-    for (const x of packs) {
-      if (need <= EPS) break;
-      if (x.left <= EPS || (x.end && x.end < l.date && !x.p.extOk)) continue;
+    for (let i = first; i < packs.length && need > EPS; i++) {
+      const x = packs[i];
+      const dead = x.left <= EPS || (x.end && x.end < l.date && !x.p.extOk);
+      if (dead) {
+        if (i === first) first++;
+        continue;
+      }
       const take = Math.min(x.left, need);
       x.left -= take;
       need -= take;

@@ -10,6 +10,8 @@ function shift(x, k) {
 
 export function roundTo(x, digits) {
   if (!Number.isFinite(x)) return x;
+  // whole numbers, most prices and sums, are already what any rounding to a digit or more gives
+  if (digits >= 0 && Number.isInteger(x)) return x + 0; // + 0: never −0
   // Sums of binary fractions carry noise far below a billionth (0.1 + 0.2 = 0.30000000000000004);
   // dropping it first keeps a sum that is a half in decimals a half.
   const clean = Number(x.toFixed(9));
@@ -21,4 +23,4 @@ export const round2 = (x) => roundTo(x, 2);
 
 // x × 100 as a whole number, rounded as above: roubles as kopecks. The product is taken through the
 // decimal text, so 19.99 is 1999, never 1998.9999999999998.
-export const hundredths = (x) => shift(roundTo(x, 2), 2);
+export const hundredths = (x) => (Number.isInteger(x) ? x * 100 + 0 : shift(roundTo(x, 2), 2));

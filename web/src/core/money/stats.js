@@ -1,18 +1,22 @@
 // The statistics screen "Статистика" as numbers and texts: the month's four figures, the finance
-// panel, twelve months of money and lessons, income by student, load by weekday and the tax
-// panel. One pass over the lessons and one over the payments, kept per state of the journal.
-// Money is in kopecks (exact.js) and written with rubK.
+// panel, twelve months of money and lessons, income by student, load by weekday, and the tax,
+// expense, real hourly rate and goal panels. Its own figures take one pass over the lessons and
+// one over the payments; the whole is kept per state of the journal. Money is in kopecks
+// (exact.js) and written with rubK.
 
 import { stu, active } from '../document/lookups.js';
 import { derive } from '../document/derived.js';
 import { visible } from '../teaching/lessons.js';
-import { addDays, monday, monthEnd, weekday, MON_N, DOW } from '../time/dates.js';
+import { addDays, monday, monthEnd, weekday, monthLabel, MON_N, DOW } from '../time/dates.js';
 import { charged, units, lessonRub } from './charge.js';
 import { owedNow } from './payments.js';
 import { priceKop } from './exact.js';
 import { roundTo } from './round.js';
 import { incomeIn, taxRanges, shiftMonth, npdPanel, usnPanel, taxMode, taxBonusOf } from './tax.js';
 import { firstName, lw, rub, rubK, rubShort, word } from '../text/words.js';
+import { expensePanel } from './expenses.js';
+import { realRates } from './summaries.js';
+import { goalProgress } from './goals.js';
 
 const MONTHS_SHOWN = 12;
 const AVG_MONTHS = 6;
@@ -26,13 +30,6 @@ const PACE_RED = -10;
 const BAR_MIN = 2;
 
 const DAY_NAMES = Object.freeze(['понедельник', 'вторник', 'среда', 'четверг', 'пятница', 'суббота', 'воскресенье']);
-
-// "мар", and "янв 26" for January: the year shows where it turns.
-export function monthLabel(mk) {
-  const m = Number(mk.slice(5, 7)) - 1;
-  const short = MON_N[m].slice(0, 3).toLowerCase();
-  return m === 0 ? `${short} ${mk.slice(2, 4)}` : short;
-}
 
 const monthTitle = (mk) => `${MON_N[Number(mk.slice(5, 7)) - 1]} ${mk.slice(0, 4)}`;
 
@@ -244,6 +241,9 @@ function compute(db, today, tutor) {
     byStudent: students.rows,
     load: load(r),
     tax,
+    expenses: expensePanel(db, today),
+    hourly: realRates(db, today, tutor),
+    goals: goalProgress(db, today, tutor),
   };
 }
 

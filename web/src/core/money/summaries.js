@@ -5,6 +5,7 @@ import { stu, active } from '../document/lookups.js';
 import { charged, lessonRub } from './charge.js';
 import { balance, activeU } from './balance.js';
 import { collapseSlots } from '../teaching/slots.js';
+import { lessonsDated } from '../teaching/lessons.js';
 import { addDays, weekday, fmtDate, monthKey } from '../time/dates.js';
 import { iso, wallToUtc } from '../time/zones.js';
 import { roundTo } from './round.js';
@@ -44,10 +45,18 @@ const perHour = (k, minutes) => roundTo((k / minutes) * 60, -2);
 // rounded to whole roubles.
 export function realRates(db, today, tutor) {
   const from = addDays(today, -91);
+  // the period's charged lessons by student, in one pass
+  const by = new Map();
+  for (const l of lessonsDated(db, from, today)) {
+    if (!charged(l)) continue;
+    const list = by.get(l.studentId);
+    if (list) list.push(l);
+    else by.set(l.studentId, [l]);
+  }
   const rows = [];
   for (const s of active(db, tutor)) {
-    const L = db.lessons.filter((l) => l.studentId === s.id && charged(l) && l.date >= from && l.date <= today);
-    if (!L.length) continue;
+    const L = by.get(s.id);
+    if (!L) continue;
     let money = 0;
     let minutes = 0;
     let booked = 0;

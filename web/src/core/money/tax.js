@@ -49,9 +49,16 @@ const zero = () => ({ person: 0, org: 0, total: 0, count: 0 });
 export function incomeIn(db, ranges) {
   const names = Object.keys(ranges);
   const out = {};
-  for (const n of names) out[n] = zero();
+  let lo = '9999';
+  let hi = '';
+  for (const n of names) {
+    out[n] = zero();
+    if (ranges[n][0] < lo) lo = ranges[n][0];
+    if (ranges[n][1] > hi) hi = ranges[n][1];
+  }
   for (const p of db.payments) {
-    if (typeof p.date !== 'string') continue;
+    // most of a journal's years lie outside every period asked
+    if (typeof p.date !== 'string' || p.date < lo || p.date > hi) continue;
     const s = stu(db, p.studentId);
     if (!s) continue;
     const k = kop(p.amount);

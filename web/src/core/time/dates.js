@@ -41,6 +41,13 @@ export function monday(date) {
 
 export const monthKey = (date) => date.slice(0, 7);
 
+// A month in charts and tables: "мар", and "янв 26" for January, where the year turns.
+export function monthLabel(mk) {
+  const m = Number(mk.slice(5, 7)) - 1;
+  const short = MON_N[m].slice(0, 3).toLowerCase();
+  return m === 0 ? `${short} ${mk.slice(2, 4)}` : short;
+}
+
 export function monthEnd(mk) {
   const [y, m] = [+mk.slice(0, 4), +mk.slice(5, 7)];
   return utcDay(Date.UTC(y, m, 0));

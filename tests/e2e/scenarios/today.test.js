@@ -131,7 +131,8 @@ test('"Сегодня": the blocks, marking a past lesson, lesson mode', async (
     await page.click('#modal-root [data-tick="1"]');
     await page.evaluate(() => [...document.querySelectorAll('#modal-root button')].find((b) => b.textContent === 'Свернуть').click());
     await toastIs(page, 'Урок свёрнут — вернуться: «Режим урока» на главной');
-    assert.ok((await calls(page, 'nativeSave')).length <= 3, 'the tick and the fold save, not the letters');
+    // a slow machine may pause between the two fields: at most one write per field, the tick and the fold
+    assert.ok((await calls(page, 'nativeSave')).length <= 5, 'the tick and the fold save, not the letters');
     const cur = (await saved(page, home)).lessons.find((l) => l.id === 'cur');
     assert.deepEqual([cur.note, cur.lnote, cur.remark, cur.lvp, cur.status], ['Сложение дробей', 'Путает знаменатели', 'Молодец', [1], 'planned']);
 

@@ -9,7 +9,7 @@ const plain = (s) => s.replace(/\u00a0/g, ' ');
 
 function journal() {
   const db = blank();
-  Object.assign(db.teacher, { name: 'Ирина Павловна Соколова', phone: '+7 900 000-00-00', inn: '' });
+  Object.assign(db.teacher, { name: 'Ирина Павловна Соколова', phone: '8 900 000 00 00', inn: '' });
   db.students = [
     { id: 'a', name: 'Маша Иванова', subject: 'Английский', parent: 'Ольга Петровна (мама)' },
     { id: 'b', name: 'Дмитрий Орлов', subject: '', parent: '' },

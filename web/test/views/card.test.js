@@ -204,6 +204,7 @@ test('the contacts column: phone, parent, the video lesson and the board, own or
   const cases = [
     [{}, {}, '', []],
     [{ phone: '+7 900 111-22-33', parent: 'Ольга (мама)' }, {}, '', [['Телефон', '+7 900 111-22-33'], ['Родитель', 'Ольга (мама)']]],
+    [{ phone: '89001112233' }, {}, '', [['Телефон', '+7 900 111-22-33']]],
     [{}, T, '', [['Видеоурок', `${T.link} (общая)`], ['Доска', `${T.board} (общая)`]]],
     [{ link: 'https://zoom.us/j/9', board: 'https://b.ru/x' }, T, '', [['Видеоурок', 'https://zoom.us/j/9'], ['Доска', 'https://b.ru/x']]],
     [{ link: T.link }, T, '', [['Видеоурок', T.link], ['Доска', `${T.board} (общая)`]]], // his own, though the same

@@ -32,6 +32,8 @@ test('three digits search phones; two digits search only names, parents and subj
   assert.deepEqual(titles(searchItems(db, '90', opts)), ['Ученик: Оля 90-я']);
   assert.deepEqual(titles(searchItems(db, '(912) 111', opts)), ['Ученик, архив: Петя Сидоров']);
   assert.equal(searchItems(db, 'ольга', opts)[0].detail, 'Английский · +7 900 000-00-00 · Ольга');
+  assert.equal(searchItems(db, 'петя', opts)[0].detail, 'Математика · +7 912 111-22-33', 'the phone in the one format; stored as typed');
+  assert.equal(db.students[1].phone, '8 (912) 111-22-33');
 });
 
 test('an empty query lists active students, then every command', () => {

@@ -41,6 +41,11 @@ test('the subtitle counts the archive only when there is one', () => {
   assert.equal(listSubtitle(db), '3 активных · 1 в архиве');
   db.students[2].archived = false;
   assert.equal(listSubtitle(db), '4 активных');
+  const counts = [[1, '1 активный'], [2, '2 активных'], [21, '21 активный'], [11, '11 активных'], [0, '0 активных']];
+  for (const [n, want] of counts) {
+    db.students = Array.from({ length: n }, (_, i) => ({ id: `x${i}`, name: `У ${i}`, archived: false }));
+    assert.equal(listSubtitle(db), want);
+  }
 });
 
 test('a group\'s next lesson is its earliest planned slot from today; members still taught', () => {

@@ -4,6 +4,7 @@ import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
 import { requisitesLine } from '../../core/money/requisites.js';
 import { PROFILE_DURS, DEFAULT_TIME, profileFields, saveProfile, lessonDefaults, NAME_MAX, PHONE_MAX, SUBJECTS_MAX } from '../../core/views/profile.js';
+import { phoneShown } from '../../core/text/phone.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
 import { icon } from '../shell/icons.js';
@@ -17,7 +18,7 @@ const shortLink = (url) => String(url || '').replace(/^https?:\/\//i, '');
 
 const PROFILE_ROWS = [
   (t) => row('Имя', t.name),
-  (t) => row('Телефон', t.phone),
+  (t) => row('Телефон', phoneShown(t.phone)),
   (t) => row('ИНН', t.inn),
   (t) => row('Предметы', t.subjects),
   (t) => row('Ссылка на видеоурок', shortLink(t.link)),

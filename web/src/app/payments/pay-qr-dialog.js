@@ -9,6 +9,7 @@ import { payString } from '../../core/money/gostqr.js';
 import { qrSvg } from '../../core/money/qr.js';
 import { qrDefaults, qrCaption, qrFileName } from '../../core/money/payqr.js';
 import { fullDate, dotDate } from '../../core/time/dates.js';
+import { phoneShown } from '../../core/text/phone.js';
 import { rubWords } from '../../core/money/rubwords.js';
 import { rub } from '../../core/text/words.js';
 import { roundTo } from '../../core/money/round.js';
@@ -102,7 +103,7 @@ export function printInvoice(s, { sum, purpose }) {
       <tr><th>Назначение</th><td>${purpose}</td></tr>
       <tr class="sum"><th>Сумма</th><td><b>${rub(sum)}</b><br>${rubWords(sum)} 00 копеек</td></tr>
     </table>
-    <p class="foot muted">${[t.name, t.phone].filter(Boolean).join(' · ')}</p>
+    <p class="foot muted">${[t.name, phoneShown(t.phone)].filter(Boolean).join(' · ')}</p>
   </article>`, `Счёт — ${s.name} — ${dotDate(S.today)}`);
 }
 

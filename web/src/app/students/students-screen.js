@@ -7,6 +7,7 @@ import { active } from '../../core/document/lookups.js';
 import { nextLesson } from '../../core/teaching/lessons.js';
 import { dayWord, fmtDate } from '../../core/time/dates.js';
 import { rub } from '../../core/text/words.js';
+import { phoneShown } from '../../core/text/phone.js';
 import { famNote } from '../../core/money/balance.js';
 import { studentsShown, listSubtitle, groupNext, memberNames } from '../../core/views/students-list.js';
 import { header } from '../ui/screen-header.js';
@@ -63,7 +64,7 @@ function card(s) {
       </div></div>
     <div class="stu-facts">
       ${s.parent ? html`<div>Родитель: ${s.parent}</div>` : ''}
-      <div${s.phone ? '' : html` class="muted"`}>${s.phone || 'телефон не указан'}</div>
+      <div${s.phone ? '' : html` class="muted"`}>${s.phone ? phoneShown(s.phone) : 'телефон не указан'}</div>
       <div>Следующий урок: <span${next ? '' : html` class="muted"`}>${when(next)}</span></div>
       <div>Ставка ${rub(s.rate || 0)}</div>
     </div>

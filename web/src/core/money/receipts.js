@@ -5,6 +5,7 @@ import { fullDate, dotDate } from '../time/dates.js';
 import { nb, rub, word } from '../text/words.js';
 import { round2 } from './round.js';
 import { rubWords } from './rubwords.js';
+import { phoneShown } from '../text/phone.js';
 
 // The payment's place among all payments ordered by date and then identifier, from 1: deleting an
 // older payment renumbers the later receipts.
@@ -37,7 +38,7 @@ export function receiptOf(db, p) {
   const number = receiptNo(db, p);
   let to = tutor;
   if (t.inn) to += `, ИНН ${t.inn}, плательщик налога на профессиональный доход`;
-  if (t.phone) to += `\n${t.phone}`;
+  if (t.phone) to += `\n${phoneShown(t.phone)}`;
   const parent = String(s.parent || '').replace(/\([^)]*\)/g, ' ').replace(/\s+/g, ' ').trim();
   const payer = s.parent ? `${parent || 'Родитель'}, за ученика ${s.name}` : s.name;
   const what = 'Индивидуальные занятия' + (s.subject ? ` по предмету «${s.subject}»` : '') + `, ${nb(p.lessons)} ${sessions(p.lessons)}`;

@@ -9,6 +9,7 @@ import { scoreTone } from '../teaching/tests.js';
 import { stuTimeNote } from '../time/zones.js';
 import { dayWord, fmtDate, toMin } from '../time/dates.js';
 import { firstName, lw, nb, rub, balChip } from '../text/words.js';
+import { phoneShown } from '../text/phone.js';
 
 export const UPCOMING_MAX = 5;
 export const HISTORY_MAX = 30;
@@ -148,7 +149,7 @@ export function linkText(url, common) {
 // server: the journal server's address, "" when none (then no built-in board is offered).
 export function contacts(db, s, server) {
   const out = [];
-  if (s.phone) out.push({ label: 'Телефон', text: s.phone });
+  if (s.phone) out.push({ label: 'Телефон', text: phoneShown(s.phone) });
   if (s.parent) out.push({ label: 'Родитель', text: s.parent });
   const t = db.teacher;
   const { video, board } = linksFor(db, { studentId: s.id }, server);

@@ -3,6 +3,7 @@
 // {student: id}, {command: id}, {section: id} or {lesson: id, student: id}.
 
 import { active } from '../document/lookups.js';
+import { phoneShown } from '../text/phone.js';
 
 const join = (...parts) => parts.filter(Boolean).join(' · ');
 const firstLine = (s) => s.split('\n')[0];
@@ -35,7 +36,7 @@ export function searchItems(db, query, { commands, dayText }) {
     const hit = has(s.name, q) || has(s.parent, q) || has(s.subject, q)
       || (digits.length >= 3 && digitsOf(s.phone).includes(digits));
     return hit && {
-      kind: s.archived ? 'Ученик, архив' : 'Ученик', title: s.name, detail: join(s.subject, s.phone, s.parent),
+      kind: s.archived ? 'Ученик, архив' : 'Ученик', title: s.name, detail: join(s.subject, phoneShown(s.phone), s.parent),
       open: { student: s.id },
     };
   });

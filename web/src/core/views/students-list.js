@@ -2,7 +2,7 @@
 // its subtitle and each group's members and next lesson.
 
 import { active, stu } from '../document/lookups.js';
-import { firstName } from '../text/words.js';
+import { firstName, word } from '../text/words.js';
 
 const lower = (s) => String(s || '').toLocaleLowerCase('ru');
 
@@ -15,11 +15,11 @@ export function studentsShown(db, { filter = '', archive = false } = {}, tutor) 
   return pool.filter((s) => lower([s.name, s.subject, s.level].join(' ')).includes(q));
 }
 
-// "5 активных · 2 в архиве"
+// "5 активных · 2 в архиве", "1 активный"
 export function listSubtitle(db, tutor) {
   const n = active(db, tutor).length;
   const m = db.students.filter((s) => s.archived && (!tutor || s.tid === tutor)).length;
-  return `${n} активных` + (m ? ` · ${m} в архиве` : '');
+  return `${n} ${word(n, 'активный', 'активных', 'активных')}` + (m ? ` · ${m} в архиве` : '');
 }
 
 // The group's earliest planned slot dated today or later, or nothing.

@@ -1,6 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { unmarkedCount, unmarkedNow, eveningToMark, ended } from '../../src/core/teaching/tomark.js';
+import { unmarkedCount, unmarkedNow, eveningToMark, ended, pastToMark, pastToMarkCount } from '../../src/core/teaching/tomark.js';
+import { markDue } from '../../src/core/teaching/automark.js';
+import { balance } from '../../src/core/money/balance.js';
 import { blank } from '../../src/core/document/schema.js';
 import { mutating } from '../../src/core/document/derived.js';
 
@@ -64,4 +66,68 @@ test('a lesson has ended when its end is at or before now; length 60 when missin
     [{ date: '2025-03-06', time: '08:00', dur: 30 }, false],
   ];
   for (const [l, want] of cases) assert.equal(ended(l, CLOCK), want, JSON.stringify(l));
+});
+
+// Back from holidays: what "Отметить все прошедшие как проведённые" takes, and what marking them does.
+function holidays() {
+  const db = blank();
+  db.students = [
+    { id: 'a', name: 'Аня Петрова', rate: 1500, start: 0 },
+    { id: 'b', name: 'Боря Ким', rate: 1500, start: 0, tid: 't2' },
+    { id: 'c', name: 'Вера Лось', rate: 1500, start: 0 },
+    { id: 'old', name: 'Гоша Старый', rate: 1500, start: 0, archived: true },
+  ];
+  db.groups = [{ id: 'g', name: 'Группа 7А', members: ['a', 'c', 'old'] }];
+  db.payments = [{ id: 'p', studentId: 'a', date: '2025-02-01', lessons: 8, amount: 12000 }];
+  db.lessons = [
+    lesson('a', '2025-02-20', '10:00', { id: 'weeks-ago' }),
+    lesson('a', '2025-03-04', '16:00', { id: 'yesterday' }),
+    lesson('a', '2025-03-05', '13:00', { id: 'ended' }),
+    lesson('a', '2025-03-05', '14:30', { id: 'running' }),
+    lesson('a', '2025-03-06', '10:00', { id: 'tomorrow' }),
+    lesson('a', '2025-03-03', '10:00', { id: 'done', status: 'done' }),
+    lesson('a', '2025-03-03', '12:00', { id: 'cancelled', status: 'missed', noshow: false }),
+    lesson('c', '2025-03-03', '12:00', { id: 'noshow', status: 'missed', noshow: true }),
+    lesson('old', '2025-03-03', '10:00', { id: 'archived' }),
+    // a group slot of three, one of them archived since
+    lesson('a', '2025-03-04', '10:00', { id: 'g-a', gid: 'g', charge: 0.5 }),
+    lesson('c', '2025-03-04', '10:00', { id: 'g-c', gid: 'g', charge: 0.5 }),
+    lesson('old', '2025-03-04', '10:00', { id: 'g-old', gid: 'g', charge: 0.5 }),
+    lesson('gone', '2025-03-03', '10:00', { id: 'orphan' }),
+    lesson('b', '2025-03-03', '10:00', { id: 'other-tutor' }),
+  ];
+  return db;
+}
+
+test('marking every past lesson: past planned ones of present students, a group slot with its members', () => {
+  const ids = (list) => list.map((l) => l.id).sort();
+  const cases = [
+    // [tutor, records taken, lessons counted]
+    [undefined, ['ended', 'g-a', 'g-c', 'other-tutor', 'weeks-ago', 'yesterday'], 5],
+    ['t2', ['other-tutor'], 1],
+  ];
+  for (const [tutor, want, count] of cases) {
+    const db = holidays();
+    assert.deepEqual(ids(pastToMark(db, CLOCK, tutor)), want, `tutor ${tutor}`);
+    assert.equal(pastToMarkCount(db, CLOCK, tutor), count, `tutor ${tutor}`);
+  }
+});
+
+test('marking every past lesson marks each as "✓ Был" does and leaves the rest as it was', () => {
+  const db = holidays();
+  const before = structuredClone(db.lessons);
+  const balances = () => Object.fromEntries(db.students.map((s) => [s.id, balance(db, s)]));
+  assert.deepEqual(balances(), { a: 7, b: 0, c: -1, old: 0 });
+  const r = mutating(db, () => markDue(db, pastToMark(db, CLOCK)));
+  assert.equal(r.count, 5);
+  assert.equal(r.message, 'Отмечено как проведённые: 5 уроков (Аня, Группа 7А, Боря)');
+  const taken = new Set(['ended', 'g-a', 'g-c', 'other-tutor', 'weeks-ago', 'yesterday']);
+  db.lessons.forEach((l, i) => {
+    const want = taken.has(l.id) ? { ...before[i], status: 'done', noshow: false } : before[i];
+    assert.deepEqual(l, want, l.id);
+  });
+  // three single lessons and half a group lesson off Аня's seven, half off Вера's; the archived untouched
+  assert.deepEqual(balances(), { a: 3.5, b: -1, c: -1.5, old: 0 });
+  assert.equal(pastToMarkCount(db, CLOCK), 0);
+  assert.deepEqual(unmarkedNow(db, CLOCK).map((l) => l.id), ['g-old', 'archived'], 'the archived students\' lessons wait for the tutor');
 });

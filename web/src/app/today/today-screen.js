@@ -13,7 +13,8 @@ import { linksFor } from '../../core/teaching/lesson-links.js';
 import { placeLine } from '../../core/time/clashes.js';
 import { stuTimeNote, hm } from '../../core/time/zones.js';
 import { precheck } from '../../core/views/precheck.js';
-import { unmarkedNow } from '../../core/teaching/tomark.js';
+import { unmarkedNow, pastToMark, pastToMarkCount } from '../../core/teaching/tomark.js';
+import { markDue } from '../../core/teaching/automark.js';
 import { freeWindows } from '../../core/time/hours.js';
 import { templates, waLink, tgLink, phoneDigits } from '../../core/text/templates.js';
 import {
@@ -160,7 +161,13 @@ function markCard(clock) {
     return row(w.face, html`<div class="td-line">${w.name}</div><div class="meta">${markRowText(l, clock.date)}</div>`, acts);
   })}</ul>${list.length > CARD_MAX ? html`<button type="button" class="link-btn" data-act="go" data-to="schedule">и ещё ${list.length - CARD_MAX} — в расписании</button>` : ''}`
     : html`<p class="muted">Все прошедшие уроки отмечены.</p>`;
-  return card('Отметить занятия', countChip(list.length), body);
+  return card('Отметить занятия', countChip(list.length), html`${body}${markAll(clock)}`);
+}
+
+// For a tutor back from holidays: every past lesson at once, one undo for all. One lesson has "✓ Был".
+function markAll(clock) {
+  const n = pastToMarkCount(S.db, clock);
+  return n > 1 ? html`<div class="row td-mark-all"><button type="button" class="btn sm" data-act="td-mark-all">Отметить все прошедшие как проведённые (${n})</button></div>` : '';
 }
 
 function remindCard(clock) {
@@ -297,6 +304,10 @@ function openUrl(url) {
 onClick('td-live', (el) => liveModal(el.dataset.lesson));
 onClick('td-conduct', (el) => openConduct(el.dataset.lesson, (id) => setStatus(id, 'done')));
 onClick('td-quick', (el) => setStatus(el.dataset.lesson, el.dataset.state));
+onClick('td-mark-all', () => {
+  if (!pastToMarkCount(S.db, clockNow())) return;
+  change((db) => markDue(db, pastToMark(db, clockNow())), { ok: (r) => r.message, undo: 'Отметки сняты' });
+});
 onClick('td-plan', (el) => newLessonModal('', '', `s:${el.dataset.student}`));
 onClick('td-window', (el) => newLessonModal(el.dataset.date, el.dataset.from));
 onClick('td-student', () => runCommand('student'));

@@ -3,7 +3,7 @@
 // charges it.
 
 import { stu, grp } from '../document/lookups.js';
-import { visible, endMs } from './lessons.js';
+import { visible, endMs, setState } from './lessons.js';
 import { iso, hm } from '../time/zones.js';
 import { firstName, lw } from '../text/words.js';
 
@@ -40,14 +40,13 @@ export function dueLessons(db, { now, tz, today, tutor, skip }) {
   });
 }
 
-// Marks the lessons done. Returns the texts: {count, feed, message}, count in slots (a group
+// Marks the lessons done, each as "✓ Был" marks one. Returns the texts: {count, feed, message}, count in slots (a group
 // lesson once); names: the group's name or the student's first name, each once.
 export function markDue(db, lessons) {
   const slots = new Set();
   const names = [];
   for (const l of lessons) {
-    l.status = 'done';
-    l.noshow = false;
+    setState(l, 'done');
     const key = l.gid ? `g ${l.gid} ${l.date} ${l.time}` : l.id;
     if (slots.has(key)) continue;
     slots.add(key);

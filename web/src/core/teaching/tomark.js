@@ -4,6 +4,7 @@
 
 import { toMin } from '../time/dates.js';
 import { visible } from './lessons.js';
+import { stu } from '../document/lookups.js';
 import { collapseSlots } from './slots.js';
 import { derive } from '../document/derived.js';
 
@@ -51,3 +52,12 @@ export function unmarkedNow(db, clock, tutor) {
 export function eveningToMark(db, clock, tutor) {
   return planned(db, tutor, (l) => l.date < clock.date || (l.date === clock.date && l.time <= clock.time)).length;
 }
+
+// "Отметить все прошедшие как проведённые": every planned record behind the list above (a group
+// slot with each of its records), except those of archived students, whose marks stay with the tutor.
+export function pastToMark(db, clock, tutor) {
+  return plannedLessons(db).filter((l) => ended(l, clock) && visible(db, l, tutor) && !stu(db, l.studentId).archived);
+}
+
+// How many lessons that is, each group slot once, as the list counts them.
+export const pastToMarkCount = (db, clock, tutor) => collapseSlots(pastToMark(db, clock, tutor)).length;

@@ -9,6 +9,10 @@
 #   tools/pg-test-cluster.sh stop DIR
 #       stop the cluster and remove it and DIR.
 #
+# Several test runs in one build folder share DIR: each run (the process that started this
+# script, CTest) signs in at start and out at stop; a run that finds the cluster up joins it, and
+# only the last one out stops it. Runs that died are dropped from the list when it is next read.
+#
 # PostgreSQL refuses to run as root: under root the cluster belongs to the `postgres` user.
 set -euo pipefail
 
@@ -36,8 +40,32 @@ stop_cluster() {
   rm -rf "$cluster"
 }
 
+# The runs signed in, those still alive; written back by the caller.
+live_runs() {
+  [ -f "$dir/runs" ] || return 0
+  local pid
+  while read -r pid; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then echo "$pid"; fi
+  done <"$dir/runs"
+}
+
+cluster_up() {
+  [ -f "$dir/cluster" ] && [ -s "$dir/url" ] && as_owner "$bindir/pg_ctl" -D "$(cat "$dir/cluster")/data" status \
+    >/dev/null 2>&1
+}
+
+mkdir -p "$(dirname "$dir")"
+exec 9>"$dir.lock"
+flock 9
+
 case "$cmd" in
 start)
+  runs=$(live_runs)
+  if [ -n "$runs" ] && cluster_up; then
+    printf '%s\n%s\n' "$runs" "$PPID" >"$dir/runs"
+    echo "pg-test-cluster: joined the cluster running for another test run, address in $dir/url"
+    exit 0
+  fi
   stop_cluster  # a cluster left by a killed run
   rm -rf "$dir"
   mkdir -p "$dir"
@@ -61,7 +89,7 @@ start)
   for _ in 1 2 3 4 5 6 7 8 9 10; do
     port=$((20000 + RANDOM % 40000))
     if as_owner "$bindir/pg_ctl" -D "$cluster/data" -o "-p $port $settings" -l "$cluster/server.log" -w -t 60 \
-         start >/dev/null 2>&1; then
+         start >/dev/null 2>&1 9>&-; then  # the server outlives this script: not with the lock
       started=1
       break
     fi
@@ -75,9 +103,15 @@ start)
   PGPASSWORD=$password "$bindir/psql" -q -h 127.0.0.1 -p "$port" -U urokodel -d postgres \
     -c "CREATE DATABASE urokodel" >/dev/null
   (umask 077; echo "postgresql://urokodel:$password@127.0.0.1:$port/urokodel" >"$dir/url")
+  echo "$PPID" >"$dir/runs"
   echo "pg-test-cluster: started on 127.0.0.1:$port, address in $dir/url"
   ;;
 stop)
+  runs=$(live_runs | grep -vx "$PPID" || true)
+  if [ -n "$runs" ] && cluster_up; then
+    echo "$runs" >"$dir/runs"
+    exit 0
+  fi
   stop_cluster
   rm -rf "$dir"
   ;;

@@ -55,6 +55,28 @@ namespace detail {
 
 class Session;
 
+// A share of Options::bodyBudget, given back when destroyed. The count it holds outlives the
+// server, so an answer kept after a stop may give its share back harmlessly.
+class BodyShare {
+public:
+    static std::unique_ptr<BodyShare> Take(const std::shared_ptr<std::atomic<std::size_t>>& held, std::size_t budget,
+                                           std::size_t bytes) {
+        auto current = held->load();
+        do {
+            if (bytes > budget - std::min(current, budget)) return nullptr;
+        } while (!held->compare_exchange_weak(current, current + bytes));
+        return std::unique_ptr<BodyShare>(new BodyShare(held, bytes));
+    }
+    ~BodyShare() { held_->fetch_sub(bytes_); }
+    BodyShare(const BodyShare&) = delete;
+    BodyShare& operator=(const BodyShare&) = delete;
+
+private:
+    BodyShare(std::shared_ptr<std::atomic<std::size_t>> held, std::size_t bytes) : held_(std::move(held)), bytes_(bytes) {}
+    const std::shared_ptr<std::atomic<std::size_t>> held_;
+    const std::size_t bytes_;
+};
+
 class Core {
 public:
     Core(Options options, Handler handler)
@@ -69,6 +91,13 @@ public:
     void stop();
     bool stopping() const { return stopping_.load(); }
     void forget(Session* session);
+    // False when a body of `bytes` does not fit the budget; else `share` holds its part of it
+    // (nothing without a budget).
+    bool reserveBody(std::size_t bytes, std::unique_ptr<BodyShare>& share) {
+        if (options.bodyBudget == 0 || bytes == 0) return true;
+        share = BodyShare::Take(bodyHeld_, options.bodyBudget, bytes);
+        return share != nullptr;
+    }
 
     const Options options;
     const Handler handler;
@@ -86,15 +115,30 @@ private:
     std::mutex sessionsMutex_;
     // The server owns its connections, so a Reply (which only watches one) can outlive it harmlessly.
     std::unordered_map<Session*, std::shared_ptr<Session>> sessions_;
+    // Connections within the limits, in all and by address; one past them is not counted.
+    std::size_t counted_ = 0;
+    std::unordered_map<std::string, std::size_t> perAddress_;
+    const std::shared_ptr<std::atomic<std::size_t>> bodyHeld_ = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket&& socket, Core& core) : remote_(addressOf(socket)), stream_(std::move(socket)), core_(core) {}
+    Session(tcp::socket&& socket, std::string remote, Core& core)
+        : remote_(std::move(remote)), stream_(std::move(socket)), core_(core) {}
 
-    void start() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readHeader(); });
+    // `counted`: within the connection limits; a connection past them is refused at once.
+    void start(bool counted) {
+        counted_ = counted;
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->counted_) {
+                self->started_ = std::chrono::steady_clock::now();
+                return self->refuse(beast_http::status::service_unavailable);
+            }
+            self->readHeader();
+        });
     }
+    bool counted() const { return counted_; }
+    const std::string& remote() const { return remote_; }
     // Both run on the connection's strand.
     void write(beast_http::message_generator&& message, bool keepAlive);
     void close();
@@ -126,16 +170,26 @@ private:
     std::optional<beast_http::request_parser<beast_http::string_body>> parser_;
     std::chrono::steady_clock::time_point started_;
     std::size_t headerBytes_ = 0;  // of the header being read, already handed to its parser
+    std::chrono::steady_clock::time_point bodyStarted_;
+    std::size_t bodyBytes_ = 0;  // of the body being read, handed to its parser
+    std::unique_ptr<BodyShare> bodyShare_;  // the body's part of the budget, until its answer is sent
     std::optional<beast_http::message_generator> outgoing_;
     bool keepAlive_ = false;
     Core& core_;
+    bool counted_ = false;
     bool closed_ = false;
 };
 
 class Exchange {
 public:
-    Exchange(std::weak_ptr<Session> session, std::string remote, unsigned version, bool keepAlive, bool head)
-        : session(std::move(session)), remote(std::move(remote)), version(version), keepAlive(keepAlive), head(head) {}
+    Exchange(std::weak_ptr<Session> session, std::string remote, unsigned version, bool keepAlive, bool head,
+             std::unique_ptr<BodyShare> bodyShare = nullptr)
+        : session(std::move(session)),
+          remote(std::move(remote)),
+          version(version),
+          keepAlive(keepAlive),
+          head(head),
+          bodyShare(std::move(bodyShare)) {}
     ~Exchange() {
         if (!sent.load()) Reply::finish(*this, Response(beast_http::status::internal_server_error, version));
     }
@@ -146,6 +200,8 @@ public:
     const bool keepAlive;
     const bool head;
     std::atomic<bool> sent{false};
+    // Given back by the one send that counts: the handler is done with the body then.
+    std::unique_ptr<BodyShare> bodyShare;
 };
 
 error_code Core::listen(const tcp::endpoint& endpoint) {
@@ -183,13 +239,24 @@ void Core::accept() {
             });
             return;
         }
-        auto session = std::make_shared<Session>(std::move(socket), *this);
+        auto remote = addressOf(socket);
+        auto session = std::make_shared<Session>(std::move(socket), remote, *this);
+        bool counted = false;
         {
             std::lock_guard lock(sessionsMutex_);
             if (stopping_.load()) return;  // the socket closes with the session
             sessions_.emplace(session.get(), session);
+            auto& fromThere = perAddress_[remote];
+            counted = (options.maxConnections == 0 || counted_ < options.maxConnections) &&
+                      (options.maxConnectionsPerAddress == 0 || fromThere < options.maxConnectionsPerAddress);
+            if (counted) {
+                ++counted_;
+                ++fromThere;
+            } else if (fromThere == 0) {
+                perAddress_.erase(remote);
+            }
         }
-        session->start();
+        session->start(counted);
         accept();
     });
 }
@@ -197,6 +264,10 @@ void Core::accept() {
 void Core::forget(Session* session) {
     std::lock_guard lock(sessionsMutex_);
     sessions_.erase(session);
+    if (!session->counted()) return;
+    --counted_;
+    if (const auto found = perAddress_.find(session->remote()); found != perAddress_.end() && --found->second == 0)
+        perAddress_.erase(found);
 }
 
 void Core::stop() {
@@ -280,9 +351,13 @@ void Session::onHeader(error_code ec) {
     parser_.emplace(std::move(*header_));
     header_.reset();
     // The header parser had no cap, so a declared length is checked here, before any body is read.
-    if (const auto length = parser_->content_length(); length && *length > limit)
-        return refuse(beast_http::status::payload_too_large);
+    const auto length = parser_->content_length();
+    if (length && *length > limit) return refuse(beast_http::status::payload_too_large);
     parser_->body_limit(limit);  // chunked bodies are counted as they come
+    if (!parser_->is_done() && !core_.reserveBody(length ? static_cast<std::size_t>(*length) : limit, bodyShare_))
+        return refuse(beast_http::status::service_unavailable);
+    bodyStarted_ = std::chrono::steady_clock::now();
+    bodyBytes_ = 0;
     if (!parser_->is_done() && wantsContinue(parser_->get())) return sendContinue();
     readBody();
 }
@@ -299,9 +374,17 @@ void Session::sendContinue() {
 
 void Session::readBody() {
     if (parser_->is_done()) return onBody({});
-    stream_.expires_after(core_.options.idleTimeout);
-    beast_http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
+    auto until = std::chrono::steady_clock::now() + core_.options.idleTimeout;
+    if (const auto rate = core_.options.minBodyRate) {
+        // The moment the bytes so far stop being enough: each byte buys 1/rate of a second.
+        const auto earned = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(bodyBytes_) / static_cast<double>(rate)));
+        until = std::min(until, bodyStarted_ + core_.options.bodyGrace + earned);
+    }
+    stream_.expires_at(until);
+    beast_http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t n) {
         if (ec) return self->onBody(ec);
+        self->bodyBytes_ += n;
         self->readBody();
     });
 }
@@ -314,7 +397,7 @@ void Session::onBody(error_code ec) {
     const unsigned version = request.version();
     auto exchange = std::make_shared<Exchange>(weak_from_this(), remote_, version,
                                                request.keep_alive() && !core_.stopping(),
-                                               request.method() == beast_http::verb::head);
+                                               request.method() == beast_http::verb::head, std::move(bodyShare_));
     try {
         core_.handler(std::move(request), Reply(exchange));
     } catch (...) {
@@ -323,6 +406,7 @@ void Session::onBody(error_code ec) {
 }
 
 void Session::fail(error_code ec) {
+    bodyShare_.reset();
     if (ec == beast_http::error::header_limit) return refuse(beast_http::status::request_header_fields_too_large);
     if (ec == beast_http::error::body_limit) return refuse(beast_http::status::payload_too_large);
     // A malformed request gets 400; a closed, reset or silent connection just ends.
@@ -352,6 +436,7 @@ void Session::refuse(beast_http::status status) {
                                                header && header->method() == beast_http::verb::head);
     parser_.reset();
     header_.reset();
+    bodyShare_.reset();
     stream_.expires_never();
     Reply(std::move(exchange)).send(std::move(res));
 }
@@ -399,6 +484,7 @@ void Session::drain() {
 void Session::close() {
     if (closed_) return;
     closed_ = true;
+    bodyShare_.reset();
     error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
     stream_.close();
@@ -410,6 +496,7 @@ void Session::close() {
 bool Reply::claim(detail::Exchange& exchange, ResponseHeader& header, Shape& shape) {
     auto session = exchange.session.lock();
     if (!session || exchange.sent.exchange(true)) return false;
+    exchange.bodyShare.reset();
     const auto& decorate = session->core().options.decorate;
     if (decorate) decorate(header);
     shape = Shape{exchange.version, exchange.keepAlive, exchange.head};

@@ -79,7 +79,7 @@ private:
 // A request the server answers itself, before any handler sees it.
 struct Refusal {
     // 400 a malformed request, 413 a body over its cap, 431 a header over its cap, 500 when
-    // Options::bodyLimitFor threw.
+    // Options::bodyLimitFor threw, 503 a connection past the limits or a body past the budget.
     beast_http::status status;
     const RequestHeader* header;  // the request's header when it was read whole, else null
     std::string_view remote;      // as Reply::remote()
@@ -107,6 +107,20 @@ struct Options {
     // From a request's first byte to the end of its header: a client trickling a header is cut
     // however short its pauses.
     std::chrono::milliseconds headerTimeout = std::chrono::seconds(30);
+    // Connections at once, in all and from one address (0: no limit). A connection past them is
+    // answered 503 without a header (see Refusal) and closed.
+    std::size_t maxConnections = 0;
+    std::size_t maxConnectionsPerAddress = 0;
+    // Bytes of request bodies held at once (0: no limit). A body counts with its declared length
+    // (one without a length with its cap) from the end of its header until its answer is sent or
+    // dropped, that is, while it may be in memory; one that does not fit is refused with 503
+    // before any of it is read.
+    std::size_t bodyBudget = 0;
+    // After `bodyGrace` from the end of its header, a body must have come at `minBodyRate` bytes a
+    // second on average, or the connection is cut (0: no minimum). Short pauses never add up to
+    // the idle time then: a body trickled to hold its memory is cut.
+    std::size_t minBodyRate = 0;
+    std::chrono::milliseconds bodyGrace = std::chrono::seconds(10);
 };
 
 // Runs on one of the server's threads; must not block them for long (keep the Reply instead).

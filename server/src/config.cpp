@@ -15,11 +15,13 @@ const char* const kUsage = R"(urokodel-server — сервер журнала У
                         петлевого адреса или за прокси с TLS
   --data ПАПКА          хранилище SQLite в этой папке
   --db АДРЕС            хранилище PostgreSQL (или переменная окружения UROKODEL_DB)
+  --key-file ФАЙЛ       ключ сервера (создаётся, если его нет): по умолчанию server.key в папке
+                        данных; с PostgreSQL обязателен, один и тот же файл для всех процессов
   --workers N           сколько запросов обрабатывать одновременно (8)
   --client-address-header ИМЯ
                         заголовок, в который прокси кладёт адрес клиента (X-Real-IP)
-  --config ФАЙЛ         настройки в JSON: listen, data, db, workers, clientAddressHeader, notice,
-                        limits, retention
+  --config ФАЙЛ         настройки в JSON: listen, data, db, keyFile, workers, clientAddressHeader,
+                        notice, limits, retention
   --reports ВИД         показать отчёты программ (devices, errors, feedback) и выйти
 )";
 
@@ -52,7 +54,10 @@ struct NumberSetting {
     const char* name;
     long long min, max;
     std::int64_t& (*place)(ServerConfig&);
+    std::int64_t unit = 1;  // of the file's number, in the setting's
 };
+
+constexpr long long kMiB = 1 << 20;
 
 const NumberSetting kNumbers[] = {
     {"limits", "accountsPerAddressPerHour", 1, 1000000,
@@ -63,6 +68,14 @@ const NumberSetting kNumbers[] = {
      [](ServerConfig& c) -> std::int64_t& { return c.api.errorsPerAddressPerHour; }},
     {"limits", "feedbackPerAddressPerHour", 1, 1000000,
      [](ServerConfig& c) -> std::int64_t& { return c.api.feedbackPerAddressPerHour; }},
+    {"limits", "connections", 1, 100000, [](ServerConfig& c) -> std::int64_t& { return c.connections.connections; }},
+    {"limits", "connectionsPerAddress", 1, 100000,
+     [](ServerConfig& c) -> std::int64_t& { return c.connections.connectionsPerAddress; }},
+    // The largest body must fit.
+    {"limits", "bodiesMiB", (kJournalCap + kMiB - 1) / kMiB, 1 << 20,
+     [](ServerConfig& c) -> std::int64_t& { return c.connections.bodyBytes; }, kMiB},
+    {"limits", "bodyMinKiBPerSecond", 1, 1 << 20,
+     [](ServerConfig& c) -> std::int64_t& { return c.connections.bodyBytesPerSecond; }, 1024},
     {"retention", "reportDays", 1, 36500, [](ServerConfig& c) -> std::int64_t& { return c.retention.days; }},
     {"retention", "reportRows", 1, 1000000000, [](ServerConfig& c) -> std::int64_t& { return c.retention.rows; }},
 };
@@ -86,7 +99,7 @@ Status readNumbers(ServerConfig& config, const nlohmann::json& json) {
             if (!fits)
                 return fail("в настройках «" + where + "»: нужно целое число от " + std::to_string(setting->min) +
                             " до " + std::to_string(setting->max));
-            setting->place(config) = value.get<std::int64_t>();
+            setting->place(config) = value.get<std::int64_t>() * setting->unit;
         }
     }
     return ok();
@@ -111,6 +124,11 @@ Status readConfigFile(ServerConfig& config, const std::filesystem::path& file) {
         return failed;
     if (auto failed = textField("db", [&](const std::string& v) {
             config.db = v;
+            return ok();
+        }))
+        return failed;
+    if (auto failed = textField("keyFile", [&](const std::string& v) {
+            config.keyFile = v;
             return ok();
         }))
         return failed;
@@ -153,6 +171,7 @@ Result<ServerConfig> parseConfig(const std::vector<std::string>& args, const std
         if (name == "--listen") failed = setListen(config, value);
         else if (name == "--data") config.data = value;
         else if (name == "--db") config.db = value;
+        else if (name == "--key-file") config.keyFile = value;
         else if (name == "--client-address-header") config.clientAddressHeader = value;
         else if (name == "--reports") config.reports = value;
         else if (name == "--workers") {
@@ -169,6 +188,10 @@ Result<ServerConfig> parseConfig(const std::vector<std::string>& args, const std
         return fail("укажите папку данных (--data) или базу PostgreSQL (--db)");
     if (!config.db.empty() && config.db.rfind("postgresql://", 0) != 0 && config.db.rfind("postgres://", 0) != 0)
         return fail("--db: нужен адрес вида postgresql://пользователь@сервер/база");
+    if (config.keyFile.empty() && config.db.empty()) config.keyFile = config.data / "server.key";
+    if (!config.help && config.reports.empty() && config.keyFile.empty())
+        return fail("с PostgreSQL укажите файл ключа сервера (--key-file или keyFile в настройках): один и тот же "
+                    "файл для всех процессов");
     return config;
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/result.hpp"
 #include "server/src/api/api.hpp"
+#include "server/src/http/connection_limits.hpp"
 #include "server/src/storage/storage.hpp"
 
 namespace uk::server {
@@ -21,10 +22,14 @@ struct ServerConfig {
     std::uint16_t port = 8480;
     std::filesystem::path data;  // the SQLite store's folder
     std::string db;              // postgresql://…; when set, used instead of `data`
+    // The server's key (server_key.hpp): by default `data`/server.key; with PostgreSQL it must be
+    // named, the same file for every process.
+    std::filesystem::path keyFile;
     unsigned workers = 8;
     std::string clientAddressHeader;
     ApiSettings api;      // `notice` (the status report's answer) and the limits per address and account
     Retention retention;  // of the programs' reports
+    ConnectionLimits connections;
     std::string reports;  // --reports KIND: print the stored reports and exit
     bool help = false;
 };

@@ -6,10 +6,17 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "common/embedded.hpp"
 #include "server/src/config.hpp"
 #include "server/src/http/http_front.hpp"
+#include "server/src/server_key.hpp"
 #include "server/src/storage/open_storage.hpp"
 #include "server/src/sweeper.hpp"
+
+namespace uk {
+// The students' page, built into the program (server/CMakeLists.txt).
+EmbeddedTree student_files();
+}  // namespace uk
 
 namespace {
 
@@ -58,16 +65,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    auto key = ServerKey::LoadOrCreate(config.keyFile);
+    if (!key) return fatal(key.error().text);
+    auto settings = config.api;
+    settings.pairingKey = key.value().derive("pairing");
+
     const auto log = stderrLog();
-    Api api(*storage.value(), config.api);
+    Api api(*storage.value(), settings);
     Sweeper sweeper(*storage.value(), config.retention, kSweepEvery, systemNowMs, [&log](const uk::Status& swept) {
         if (swept) log(Level::Warn, "не удалось убрать старые отчёты: " + swept->text);
     });
     FrontOptions options;
+    options.studentPages = uk::student_files();
     options.address = config.address;
     options.port = config.port;
     options.workers = config.workers;
     options.clientAddressHeader = config.clientAddressHeader;
+    options.limits = config.connections;
     auto front = Front::Start(options, api, log);
     if (!front) return fatal(front.error().text);
 

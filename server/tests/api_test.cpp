@@ -243,7 +243,7 @@ TEST(Pairing, APackageIsGivenOnceAndOnlyWithinFifteenMinutes) {
     ASSERT_EQ(linked.sendJson("POST", "/v1/pair", late, key).status, 200);
     server.advance(60'000);
     ASSERT_EQ(linked.sendJson("POST", "/v1/pair", inTime, key).status, 200);
-    server.advance(PairingBox::kLifetimeMs - 60'000);
+    server.advance(kPairingLifetimeMs - 60'000);
     EXPECT_EQ(joining.send("GET", "/v1/pair?h=" + late["hash"].get<std::string>()).status, 404)
         << "15 minutes after it was shown";
     const auto kept = joining.send("GET", "/v1/pair?h=" + inTime["hash"].get<std::string>());
@@ -570,6 +570,31 @@ public:
         return down();
     }
     Status sweep(std::int64_t, const Retention&) override { return down(); }
+    Result<PairingPut> putPairing(const std::string&, const std::string&, std::int64_t, std::int64_t,
+                                  std::size_t) override {
+        return down();
+    }
+    Result<std::optional<std::string>> takePairing(const std::string&, std::int64_t) override { return down(); }
+    Result<CloudWrite> addLink(const AccountId&, const NewLink&, std::string_view, std::int64_t,
+                               const CloudCaps&) override {
+        return down();
+    }
+    Result<CloudWrite> putLink(const AccountId&, const std::string&, std::string_view, std::int64_t,
+                               const CloudCaps&) override {
+        return down();
+    }
+    Result<bool> deleteLink(const AccountId&, const std::string&) override { return down(); }
+    Result<std::optional<LinkPage>> readLink(const std::string&, std::int64_t) override { return down(); }
+    Result<std::optional<LinkState>> linkState(const std::string&, std::int64_t) override { return down(); }
+    Result<AnswerAdd> addLinkAnswer(const std::string&, const LinkAnswer&, std::int64_t, const InboxCaps&) override {
+        return down();
+    }
+    Result<CloudWrite> addBlob(const AccountId&, const std::string&, std::string_view, std::int64_t,
+                               const CloudCaps&) override {
+        return down();
+    }
+    Result<bool> readBlob(const std::string&, std::int64_t, std::string&) override { return down(); }
+    Result<std::string> daySalt(std::int64_t, const std::string&) override { return down(); }
 };
 
 TEST(Storage, AnUnreachableStoreGivesATemporaryErrorNamingNoInternals) {

@@ -24,7 +24,7 @@ TEST(Config, CommandLines) {
         {{"--listen", "127.0.0.1:9000", "--data", "d"}, "127.0.0.1", 9000, "d", "", 8},
         {{"--listen", "0.0.0.0:0", "--data", "d", "--workers", "3"}, "0.0.0.0", 0, "d", "", 3},
         {{"--listen", "[::1]:8080", "--data", "d"}, "::1", 8080, "d", "", 8},
-        {{"--db", "postgresql://uk@db/uk"}, "127.0.0.1", 8480, "", "postgresql://uk@db/uk", 8},
+        {{"--db", "postgresql://uk@db/uk", "--key-file", "k"}, "127.0.0.1", 8480, "", "postgresql://uk@db/uk", 8},
     };
     for (const auto& c : cases) {
         const auto parsed = parseConfig(c.args, std::nullopt);
@@ -78,10 +78,13 @@ TEST(Config, FileThenCommandLineThenEnvironment) {
     ASSERT_TRUE(overridden);
     EXPECT_EQ(overridden.value().port, 9200) << "the command line wins whatever the order";
 
-    const auto withEnvironment = parseConfig({"--config", file.string()}, std::string("postgresql://uk:pw@db/uk"));
+    const auto withEnvironment =
+        parseConfig({"--config", file.string(), "--key-file", "k"}, std::string("postgresql://uk:pw@db/uk"));
     ASSERT_TRUE(withEnvironment);
     EXPECT_EQ(withEnvironment.value().db, "postgresql://uk:pw@db/uk");
-    EXPECT_EQ(parseConfig({"--db", "postgresql://a@b/c"}, std::string("postgresql://uk@db/uk")).value().db,
+    EXPECT_EQ(parseConfig({"--db", "postgresql://a@b/c", "--key-file", "k"}, std::string("postgresql://uk@db/uk"))
+                  .value()
+                  .db,
               "postgresql://a@b/c")
         << "the command line wins over the environment";
 
@@ -93,12 +96,34 @@ TEST(Config, FileThenCommandLineThenEnvironment) {
     EXPECT_FALSE(parseConfig({"--config", file.string()}, std::nullopt));
 }
 
+TEST(Config, TheServersKeyFile) {
+    EXPECT_EQ(parseConfig({"--data", "/srv/uk"}, std::nullopt).value().keyFile, "/srv/uk/server.key")
+        << "beside the SQLite store";
+    EXPECT_EQ(parseConfig({"--data", "/srv/uk", "--key-file", "/etc/uk.key"}, std::nullopt).value().keyFile,
+              "/etc/uk.key");
+    EXPECT_EQ(parseConfig({"--key-file", "/etc/uk.key"}, std::string("postgresql://uk@db/uk")).value().keyFile,
+              "/etc/uk.key");
+    const auto missing = parseConfig({}, std::string("postgresql://uk@db/uk"));
+    ASSERT_FALSE(missing) << "every process over PostgreSQL must name the same file";
+    EXPECT_EQ(missing.error().text,
+              "с PostgreSQL укажите файл ключа сервера (--key-file или keyFile в настройках): один и тот же файл для "
+              "всех процессов");
+    EXPECT_TRUE(parseConfig({"--reports", "errors"}, std::string("postgresql://uk@db/uk")))
+        << "reading the reports needs no key";
+
+    TempFolder folder;
+    const auto file = folder.path() / "server.json";
+    std::ofstream(file) << R"({"db": "postgresql://uk@db/uk", "keyFile": "/etc/from-file.key"})";
+    EXPECT_EQ(parseConfig({"--config", file.string()}, std::nullopt).value().keyFile, "/etc/from-file.key");
+}
+
 TEST(Config, LimitsAndRetentionFromTheFile) {
     TempFolder folder;
     const auto file = folder.path() / "server.json";
     std::ofstream(file) << R"({"data": "d",
         "limits": {"accountsPerAddressPerHour": 5, "helloPerAddressPerHour": 7, "errorsPerAddressPerHour": 8,
-                   "feedbackPerAddressPerHour": 2},
+                   "feedbackPerAddressPerHour": 2, "connections": 100, "connectionsPerAddress": 4,
+                   "bodiesMiB": 64, "bodyMinKiBPerSecond": 8},
         "retention": {"reportDays": 30, "reportRows": 5000}})";
     const auto parsed = parseConfig({"--config", file.string()}, std::nullopt);
     ASSERT_TRUE(parsed) << parsed.error().text;
@@ -107,6 +132,11 @@ TEST(Config, LimitsAndRetentionFromTheFile) {
     EXPECT_EQ(api.helloPerAddressPerHour, 7);
     EXPECT_EQ(api.errorsPerAddressPerHour, 8);
     EXPECT_EQ(api.feedbackPerAddressPerHour, 2);
+    const auto& connections = parsed.value().connections;
+    EXPECT_EQ(connections.connections, 100);
+    EXPECT_EQ(connections.connectionsPerAddress, 4);
+    EXPECT_EQ(connections.bodyBytes, std::int64_t{64} << 20);
+    EXPECT_EQ(connections.bodyBytesPerSecond, 8 * 1024);
     EXPECT_EQ(parsed.value().retention.days, 30);
     EXPECT_EQ(parsed.value().retention.rows, 5000);
 
@@ -114,6 +144,7 @@ TEST(Config, LimitsAndRetentionFromTheFile) {
         const char* text;
         const char* error;
     } mistakes[] = {
+        {R"({"limits": {"bodiesMiB": 47}})", "в настройках «limits.bodiesMiB»: нужно целое число от 48 до "},
         {R"({"limits": {"helloPerAddressPerHour": 0}})",
          "в настройках «limits.helloPerAddressPerHour»: нужно целое число от 1 до "},
         {R"({"limits": {"helloPerAddressPerHour": "60"}})", "в настройках «limits.helloPerAddressPerHour»: нужно"},

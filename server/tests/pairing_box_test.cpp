@@ -1,60 +1,54 @@
-// The pairing box and the per-address limit that guards it, on a clock the test moves.
+// The pairing box of a store used by one process, on times the test chooses.
 #include <gtest/gtest.h>
 
-#include "server/src/api/pairing_box.hpp"
-#include "server/src/http/rate_limit.hpp"
+#include "server/src/api/api.hpp"
+#include "server/src/storage/pairing_box.hpp"
 
 namespace uk::server::test {
 namespace {
 
-struct FakeClock {
-    std::int64_t now = 1'000'000;
-    Clock clock() {
-        return [this] { return now; };
-    }
-};
+constexpr std::int64_t kStart = 1'000'000;
+constexpr std::int64_t kLife = kPairingLifetimeMs;
 
-TEST(PairingBox, KeepsAPackageForFifteenMinutesAndGivesItOnce) {
-    FakeClock time;
-    PairingBox box(time.clock(), 100);
-    EXPECT_EQ(box.put("h1", "p1"), PairingBox::Put::Stored);
-    EXPECT_EQ(box.put("h1", "other"), PairingBox::Put::Exists) << "a waiting package is not replaced";
-    EXPECT_EQ(box.take("h1"), "p1");
-    EXPECT_EQ(box.take("h1"), std::nullopt);
-    EXPECT_EQ(box.put("h1", "p2"), PairingBox::Put::Stored) << "taken, the hash may be used again";
+TEST(PairingBox, KeepsAPackageUntilItExpiresAndGivesItOnce) {
+    PairingBox box;
+    std::int64_t now = kStart;
+    EXPECT_EQ(box.put("h1", "p1", now, now + kLife, 100), PairingPut::Stored);
+    EXPECT_EQ(box.put("h1", "other", now, now + kLife, 100), PairingPut::Exists) << "a waiting package is not replaced";
+    EXPECT_EQ(box.take("h1", now), "p1");
+    EXPECT_EQ(box.take("h1", now), std::nullopt);
+    EXPECT_EQ(box.put("h1", "p2", now, now + kLife, 100), PairingPut::Stored) << "taken, the id may be used again";
 
-    time.now += PairingBox::kLifetimeMs - 1;
-    EXPECT_EQ(box.put("h2", "q"), PairingBox::Put::Stored);
-    EXPECT_EQ(box.take("h1"), "p2") << "one millisecond before the end";
-    EXPECT_EQ(box.put("h1", "p3"), PairingBox::Put::Stored);
-    time.now += PairingBox::kLifetimeMs;
-    EXPECT_EQ(box.take("h1"), std::nullopt) << "15 minutes after it was left";
-    EXPECT_EQ(box.take("h2"), std::nullopt);
+    now += kLife - 1;
+    EXPECT_EQ(box.put("h2", "q", now, now + kLife, 100), PairingPut::Stored);
+    EXPECT_EQ(box.take("h1", now), "p2") << "one millisecond before the end";
+    EXPECT_EQ(box.put("h1", "p3", now, now + kLife, 100), PairingPut::Stored);
+    now += kLife;
+    EXPECT_EQ(box.take("h1", now), std::nullopt) << "15 minutes after it was left";
+    EXPECT_EQ(box.take("h2", now), std::nullopt);
 }
 
 TEST(PairingBox, RefusesPastItsCapacityUntilEntriesExpire) {
-    FakeClock time;
-    PairingBox box(time.clock(), 2);
-    EXPECT_EQ(box.put("a", "1"), PairingBox::Put::Stored);
-    EXPECT_EQ(box.put("b", "2"), PairingBox::Put::Stored);
-    EXPECT_EQ(box.put("c", "3"), PairingBox::Put::Full);
-    EXPECT_EQ(box.take("a"), "1");
-    EXPECT_EQ(box.put("c", "3"), PairingBox::Put::Stored);
-    EXPECT_EQ(box.put("d", "4"), PairingBox::Put::Full);
-    time.now += PairingBox::kLifetimeMs;
-    EXPECT_EQ(box.put("d", "4"), PairingBox::Put::Stored) << "expired entries make room";
+    PairingBox box;
+    std::int64_t now = kStart;
+    EXPECT_EQ(box.put("a", "1", now, now + kLife, 2), PairingPut::Stored);
+    EXPECT_EQ(box.put("b", "2", now, now + kLife, 2), PairingPut::Stored);
+    EXPECT_EQ(box.put("c", "3", now, now + kLife, 2), PairingPut::Full);
+    EXPECT_EQ(box.take("a", now), "1");
+    EXPECT_EQ(box.put("c", "3", now, now + kLife, 2), PairingPut::Stored);
+    EXPECT_EQ(box.put("d", "4", now, now + kLife, 2), PairingPut::Full);
+    now += kLife;
+    EXPECT_EQ(box.put("d", "4", now, now + kLife, 2), PairingPut::Stored) << "expired entries make room";
 }
 
-TEST(RateLimit, CountsEachAddressInItsOwnWindow) {
-    FakeClock time;
-    RateLimit limit(time.clock(), 3, 1000);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(limit.allow("a")) << i;
-    EXPECT_FALSE(limit.allow("a"));
-    EXPECT_TRUE(limit.allow("b"));
-    time.now += 999;
-    EXPECT_FALSE(limit.allow("a"));
-    time.now += 1;
-    EXPECT_TRUE(limit.allow("a"));
+TEST(PairingBox, AnEntryOutOfOrderIsNeverGivenLate) {
+    PairingBox box;
+    EXPECT_EQ(box.put("long", "1", kStart, kStart + 2 * kLife, 10), PairingPut::Stored);
+    EXPECT_EQ(box.put("short", "2", kStart, kStart + kLife, 10), PairingPut::Stored);
+    EXPECT_EQ(box.take("short", kStart + kLife), std::nullopt);
+    EXPECT_EQ(box.put("short", "3", kStart + kLife, kStart + 2 * kLife, 10), PairingPut::Stored)
+        << "an expired entry does not hold its id";
+    EXPECT_EQ(box.take("long", kStart + kLife), "1");
 }
 
 }  // namespace

@@ -349,6 +349,37 @@ TEST_P(StorageTest, ALargeJournalSurvivesReopening) {
     EXPECT_EQ(must(again->putJournal(account, 1, journal, kNow)).rev, 2);
 }
 
+TEST_P(StorageTest, APairingPackageIsGivenOnceUntilItExpires) {
+    constexpr std::int64_t kLife = 15 * 60 * 1000;
+    const auto put = [&](const std::string& id, const std::string& package, std::int64_t at, std::size_t capacity = 10) {
+        return must(db.putPairing(id, package, at, at + kLife, capacity));
+    };
+    EXPECT_EQ(put("p1", "enc1", kNow), PairingPut::Stored);
+    EXPECT_EQ(put("p1", "other", kNow + 1), PairingPut::Exists) << "a waiting package is not replaced";
+    EXPECT_EQ(must(db.takePairing("p1", kNow + 2)), "enc1");
+    EXPECT_EQ(must(db.takePairing("p1", kNow + 3)), std::nullopt) << "one use";
+    EXPECT_EQ(must(db.takePairing("nope", kNow)), std::nullopt);
+
+    EXPECT_EQ(put("p2", "enc2", kNow), PairingPut::Stored);
+    EXPECT_EQ(must(db.takePairing("p2", kNow + kLife)), std::nullopt) << "15 minutes after it was left";
+    EXPECT_EQ(put("p3", "enc3", kNow), PairingPut::Stored);
+    EXPECT_EQ(must(db.takePairing("p3", kNow + kLife - 1)), "enc3") << "a millisecond before";
+
+    EXPECT_EQ(put("a", "1", kNow, 2), PairingPut::Stored);
+    EXPECT_EQ(put("b", "2", kNow, 2), PairingPut::Stored);
+    EXPECT_EQ(put("c", "3", kNow, 2), PairingPut::Full);
+    EXPECT_EQ(put("c", "3", kNow + kLife, 2), PairingPut::Stored) << "expired packages make room";
+    EXPECT_EQ(put("a", "4", kNow + kLife, 2), PairingPut::Stored) << "an expired package does not hold its id";
+
+    must(db.sweep(kNow + 3 * kLife, Retention{}));
+    if (GetParam() == Backend::Postgres) {
+        EXPECT_TRUE(rawQuery(store, "SELECT id FROM pairings").empty()) << "the sweep removes expired packages";
+        EXPECT_EQ(rawQuery(store, "SELECT relpersistence FROM pg_class WHERE relname = 'pairings'"),
+                  std::vector<std::vector<std::string>>{{"u"}})
+            << "kept out of the write-ahead log";
+    }
+}
+
 TEST(SqliteStore, AStoreOfTheFirstVersionIsUpgradedWithTheSizesOfWhatItHolds) {
     TempFolder folder;
     const auto place = folder.path() / "store";

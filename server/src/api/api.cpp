@@ -1,9 +1,13 @@
 #include "server/src/api/api.hpp"
 
+#include <sodium.h>
+
 #include <array>
 #include <exception>
+#include <stdexcept>
 
 #include "server/src/api/api_support.hpp"
+#include "server/src/api/cloud_support.hpp"
 #include "server/src/api/credential.hpp"
 
 namespace uk::server {
@@ -23,7 +27,9 @@ constexpr std::int64_t kHourMs = 60 * 60 * 1000;
 
 struct Route {
     std::string_view method;
-    std::string_view path;  // "{}" stands for one item identifier
+    // "{}" stands for one item identifier; "{name}" for any one segment, which the call checks
+    // itself (a link's name that is not one is a bad request, not an unknown address)
+    std::string_view path;
     std::size_t bodyCap;
     Access access;
     ApiResponse (Api::*run)(Api::Call&);
@@ -32,7 +38,7 @@ struct Route {
 };
 
 struct RouteTable {
-    static constexpr std::array<Route, 13> kRoutes{{
+    static constexpr std::array<Route, 20> kRoutes{{
         {"GET", "/healthz", kSmallBody, Access::Open, &Api::healthz},
         {"GET", "/v1/sync", kSmallBody, Access::Credential, &Api::getSync},
         {"PUT", "/v1/sync", kJournalCap, Access::Credential, &Api::putSync},
@@ -47,6 +53,13 @@ struct RouteTable {
         {"POST", "/v1/errors", 256 * 1024, Access::Open, &Api::postErrors, &ApiSettings::errorsPerAddressPerHour},
         {"POST", "/v1/feedback", 1024 * 1024, Access::Open, &Api::postFeedback,
          &ApiSettings::feedbackPerAddressPerHour},
+        {"POST", "/v1/links", kLinkCap + kFieldsSlack, Access::Live, &Api::postLink},
+        {"PUT", "/v1/links/{name}", kLinkCap + kFieldsSlack, Access::Live, &Api::putLink},
+        {"DELETE", "/v1/links/{name}", kSmallBody, Access::Live, &Api::deleteLink},
+        {"POST", "/v1/blobs", kBlobCap + kFieldsSlack, Access::Live, &Api::postBlob},
+        {"GET", "/v1/b/{name}", kSmallBody, Access::Open, &Api::getBlob},
+        {"GET", "/v1/s/{name}", kSmallBody, Access::Open, &Api::getStudentLink},
+        {"POST", "/v1/s/{name}", kAnswerCap + kFieldsSlack, Access::Open, &Api::postStudentAnswer},
     }};
 
     static bool isId(std::string_view segment) {
@@ -57,17 +70,23 @@ struct RouteTable {
         return true;
     }
 
+    static bool isSegment(std::string_view segment) {
+        return !segment.empty() && segment.size() <= 256 && segment.find('/') == std::string_view::npos;
+    }
+
     // Whether `path` fits `pattern`; the identifier goes to `id`.
     static bool fits(std::string_view pattern, std::string_view path, std::string& id) {
-        const auto hole = pattern.find("{}");
+        constexpr std::string_view kAny = "{name}";
+        const bool any = pattern.find(kAny) != std::string_view::npos;
+        const auto hole = any ? pattern.find(kAny) : pattern.find("{}");
         if (hole == std::string_view::npos) return pattern == path;
         const auto head = pattern.substr(0, hole);
-        const auto tail = pattern.substr(hole + 2);
+        const auto tail = pattern.substr(hole + (any ? kAny.size() : 2));
         if (path.size() < head.size() + tail.size() || path.substr(0, head.size()) != head ||
             path.substr(path.size() - tail.size()) != tail)
             return false;
         const auto segment = path.substr(head.size(), path.size() - head.size() - tail.size());
-        if (!isId(segment)) return false;
+        if (!(any ? isSegment(segment) : isId(segment))) return false;
         id = std::string(segment);
         return true;
     }
@@ -94,6 +113,13 @@ std::size_t bodyCapFor(std::string_view method, std::string_view target) {
 
 namespace {
 
+std::string randomKey() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium did not start");
+    std::string key(32, '\0');
+    randombytes_buf(key.data(), key.size());
+    return key;
+}
+
 // The client's queries hold only [A-Za-z0-9=&_-] (it refuses anything else), so no decoding.
 std::map<std::string, std::string, std::less<>> parseQuery(std::string_view query) {
     std::map<std::string, std::string, std::less<>> fields;
@@ -115,8 +141,8 @@ Api::Api(Storage& storage, ApiSettings settings, Clock clock)
     : storage_(storage),
       settings_(std::move(settings)),
       clock_(std::move(clock)),
-      pairing_(clock_, settings_.pairingCapacity),
-      pairingLimit_(clock_, settings_.pairingTriesPerWindow, settings_.pairingWindowMs) {}
+      pairingKey_(settings_.pairingKey.empty() ? randomKey() : settings_.pairingKey),
+      addresses_(storage_) {}
 
 ApiResponse Api::handle(const ApiRequest& request) {
     try {

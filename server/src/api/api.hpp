@@ -9,8 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/src/clock.hpp"
-#include "server/src/api/pairing_box.hpp"
-#include "server/src/http/rate_limit.hpp"
+#include "server/src/api/address_key.hpp"
 #include "server/src/storage/storage.hpp"
 
 namespace uk::server {
@@ -32,10 +31,19 @@ struct ApiResponse {
 
 struct ApiSettings {
     std::int64_t inboxLeaseMs = 5 * 60 * 1000;
+    // The students' side: what an account keeps in links and files, what its inbox takes from
+    // students' pages, and how many answers a link and an address may send in an hour.
+    CloudCaps cloud;
+    InboxCaps studentInbox;
+    std::int64_t answersPerLinkPerHour = 30;
+    std::int64_t answersPerAddressPerHour = 60;
     nlohmann::json notice;  // null: no notice; else `id`, `text`, optional `link` and `btn`
     std::size_t pairingCapacity = 100000;
-    std::size_t pairingTriesPerWindow = 30;  // per client address
+    std::size_t pairingTriesPerWindow = 30;  // per client address, counted in the store
     std::int64_t pairingWindowMs = 10 * 60 * 1000;
+    // The key under which pairing entries are named in the store (ServerKey::derive): the same in
+    // every process over one store. Empty: a random key of this process alone.
+    std::string pairingKey;
     // Per client address and hour, counted in the store: new accounts (a first write, or the
     // removal of one never seen), and the reports that need no account.
     std::int64_t accountsPerAddressPerHour = 20;
@@ -43,6 +51,9 @@ struct ApiSettings {
     std::int64_t errorsPerAddressPerHour = 60;
     std::int64_t feedbackPerAddressPerHour = 10;
 };
+
+// How long a pairing package waits for the other device.
+constexpr std::int64_t kPairingLifetimeMs = 15 * 60 * 1000;
 
 // The largest sealed journal accepted. Its answer (with the field names around it) must stay
 // under the 64 MiB the desktop program reads of any answer.
@@ -73,16 +84,24 @@ private:
     ApiResponse postErrors(Call& call);
     ApiResponse postFeedback(Call& call);
     ApiResponse healthz(Call& call);
+    ApiResponse postLink(Call& call);
+    ApiResponse putLink(Call& call);
+    ApiResponse deleteLink(Call& call);
+    ApiResponse postBlob(Call& call);
+    ApiResponse getBlob(Call& call);
+    ApiResponse getStudentLink(Call& call);
+    ApiResponse postStudentAnswer(Call& call);
     // A missing account is about to be made: 429 past the client address's hourly count.
     void admitNewAccount(Call& call);
+    void countPairingTry(Call& call);
 
     friend struct RouteTable;
 
     Storage& storage_;
     const ApiSettings settings_;
     const Clock clock_;
-    PairingBox pairing_;
-    RateLimit pairingLimit_;
+    const std::string pairingKey_;
+    AddressKeys addresses_;
 };
 
 // The cap on a request's body, chosen from its method and target before any of the body is read.

@@ -37,6 +37,8 @@ ApiFailure refusalFailure(bh::status status) {
         return {431, "header_too_large", "заголовки запроса слишком большие для сервера журнала", ""};
     case bh::status::bad_request:
         return {400, "bad_request", "сервер журнала не разобрал запрос", ""};
+    case bh::status::service_unavailable:
+        return {503, "busy", "сервер журнала сейчас занят — повторите через минуту", ""};
     default:
         return fails::internal("HTTP layer refused the request with " + std::to_string(static_cast<int>(status)));
     }
@@ -53,7 +55,11 @@ http::Response jsonResponse(int status, std::string body) {
 }  // namespace
 
 Front::Front(Api& api, LogSink log, FrontOptions options, unsigned workers)
-    : api_(api), log_(std::move(log)), options_(std::move(options)), workers_(workers) {}
+    : api_(api),
+      log_(std::move(log)),
+      options_(std::move(options)),
+      studentSite_(options_.studentPages),
+      workers_(workers) {}
 
 Result<std::unique_ptr<Front>> Front::Start(const FrontOptions& options, Api& api, LogSink log) {
     std::unique_ptr<Front> front(new Front(api, std::move(log), options, std::max(1u, options.workers)));
@@ -63,6 +69,13 @@ Result<std::unique_ptr<Front>> Front::Start(const FrontOptions& options, Api& ap
     http.threads = std::max(1u, options.httpThreads);
     http.idleTimeout = kIdleTime;
     http.headerTimeout = kHeaderTime;
+    const auto& limits = options.limits;
+    http.maxConnections = static_cast<std::size_t>(limits.connections);
+    if (options.clientAddressHeader.empty())
+        http.maxConnectionsPerAddress = static_cast<std::size_t>(limits.connectionsPerAddress);
+    http.bodyBudget = static_cast<std::size_t>(limits.bodyBytes);
+    http.minBodyRate = static_cast<std::size_t>(limits.bodyBytesPerSecond);
+    http.bodyGrace = limits.bodyGrace;
     http.bodyLimitFor = [](const http::RequestHeader& header) {
         return bodyCapFor(view(header.method_string()), view(header.target()));
     };
@@ -80,6 +93,7 @@ Front::~Front() { stop(std::chrono::milliseconds(0)); }
 
 void Front::onRequest(http::Request request, http::Reply reply) {
     const auto start = std::chrono::steady_clock::now();
+    if (StudentSite::owns(view(request.target()))) return serveStudentSite(request, reply, start);
     {
         std::lock_guard lock(mutex_);
         if (!draining_) {
@@ -131,6 +145,16 @@ void Front::serve(http::Request& request, http::Reply& reply, std::chrono::stead
          accessLine(call.method, call.path, response.status, call.body.size(), response.body.size(), took.count(),
                     response.cause));
     reply.send(jsonResponse(response.status, std::move(response.body)));
+}
+
+void Front::serveStudentSite(const http::Request& request, http::Reply& reply,
+                             std::chrono::steady_clock::time_point start) {
+    auto response = studentSite_.answer(request);
+    const auto target = view(request.target());
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    log_(Level::Info, accessLine(view(request.method_string()), target.substr(0, target.find('?')),
+                                 response.result_int(), request.body().size(), response.body().size(), took.count()));
+    reply.send(std::move(response));
 }
 
 void Front::stop(std::chrono::milliseconds grace) {

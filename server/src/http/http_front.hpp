@@ -11,10 +11,13 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include "common/embedded.hpp"
 #include "common/http_server.hpp"
 #include "common/result.hpp"
 #include "server/src/api/api.hpp"
+#include "server/src/http/connection_limits.hpp"
 #include "server/src/http/log.hpp"
+#include "server/src/http/student_site.hpp"
 
 namespace uk::server {
 
@@ -27,6 +30,9 @@ struct FrontOptions {
     // this header (the last address in it, the one the proxy added). Empty, or a request without
     // it: the address of the connection.
     std::string clientAddressHeader;
+    ConnectionLimits limits;
+    // The students' page, served under /s/.
+    EmbeddedTree studentPages;
 };
 
 class Front {
@@ -44,13 +50,17 @@ public:
 private:
     Front(Api& api, LogSink log, FrontOptions options, unsigned workers);
     void onRequest(http::Request request, http::Reply reply);
-    // The HTTP layer's own 400, 413 and 431: shaped like every other error and logged.
+    // The HTTP layer's own 400, 413, 431 and 503: shaped like every other error and logged.
     http::Response onRefusal(const http::Refusal& refusal);
     void serve(http::Request& request, http::Reply& reply, std::chrono::steady_clock::time_point start);
+    // Built into the program: answered on the HTTP thread, no worker needed.
+    void serveStudentSite(const http::Request& request, http::Reply& reply,
+                          std::chrono::steady_clock::time_point start);
 
     Api& api_;
     const LogSink log_;
     const FrontOptions options_;
+    const StudentSite studentSite_;
     boost::asio::thread_pool workers_;
     std::unique_ptr<http::Server> server_;
 

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "server/src/http/log_path.hpp"
+
 namespace uk::server {
 
 namespace {
@@ -47,8 +49,9 @@ std::string accessLine(std::string_view method, std::string_view path, int statu
                        std::size_t bytesOut, double milliseconds, std::string_view cause) {
     char timing[32];
     std::snprintf(timing, sizeof timing, "%.1fms", milliseconds);
-    std::string line = printable(method, 16) + " " + printable(path, kPathShown) + " " + std::to_string(status) +
-                       " in=" + std::to_string(bytesIn) + " out=" + std::to_string(bytesOut) + " " + timing;
+    std::string line = printable(method, 16) + " " + printable(pathForLog(path), kPathShown) + " " +
+                       std::to_string(status) + " in=" + std::to_string(bytesIn) +
+                       " out=" + std::to_string(bytesOut) + " " + timing;
     if (!cause.empty()) line += " — " + std::string(cause);
     return line;
 }

@@ -16,7 +16,8 @@ LogSink stderrLog();
 
 // One line per answer: method, path, status, bytes in and out, milliseconds, and for a failure of
 // the server itself its cause. Never the query, a header or a body: they hold pairing hashes,
-// credentials and the users' texts. Characters outside printable ASCII become "?".
+// credentials and the users' texts. The names of links and files are hashed (pathForLog).
+// Characters outside printable ASCII become "?".
 std::string accessLine(std::string_view method, std::string_view path, int status, std::size_t bytesIn,
                        std::size_t bytesOut, double milliseconds, std::string_view cause = {});
 

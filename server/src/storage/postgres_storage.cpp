@@ -3,11 +3,13 @@
 #include <pqxx/pqxx>
 
 #include <cerrno>
+#include <mutex>
 
 #include "common/files.hpp"
 
 #include "server/src/storage/pool.hpp"
 #include "server/src/api/report_json.hpp"
+#include "server/src/storage/postgres_cloud.hpp"
 
 namespace uk::server {
 
@@ -62,6 +64,13 @@ CREATE TABLE IF NOT EXISTS reports (
 );
 CREATE INDEX IF NOT EXISTS reports_by_kind ON reports(kind, seq);
 CREATE INDEX IF NOT EXISTS devices_by_seen ON devices(seen_at);
+-- Pairing packages live 15 minutes: kept out of the write-ahead log (and so out of backups and
+-- replicas), and emptied if PostgreSQL itself crashes, which costs only a code shown anew.
+CREATE UNLOGGED TABLE IF NOT EXISTS pairings (
+  id text PRIMARY KEY,
+  package text NOT NULL,
+  expires_at bigint NOT NULL
+);
 CREATE TABLE IF NOT EXISTS hits (
   kind text NOT NULL,
   address text NOT NULL,
@@ -158,6 +167,7 @@ public:
                            account, nowMs);
             tx.exec_params("DELETE FROM journals WHERE account = $1", account);
             tx.exec_params("DELETE FROM inbox WHERE account = $1", account);
+            postgres_cloud::dropAccount(tx, account);
             tx.commit();
             return true;
         }));
@@ -319,11 +329,41 @@ public:
         });
     }
 
+    Result<PairingPut> putPairing(const std::string& id, const std::string& package, std::int64_t nowMs,
+                                  std::int64_t expiresAt, std::size_t capacity) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            tx.exec_params("DELETE FROM pairings WHERE id = $1 AND expires_at <= $2", id, nowMs);
+            const auto waiting =
+                tx.exec_params1("SELECT count(*) FROM pairings WHERE expires_at > $1", nowMs)[0].as<std::int64_t>();
+            if (waiting >= static_cast<std::int64_t>(capacity)) return PairingPut::Full;
+            const auto stored = tx.exec_params(
+                "INSERT INTO pairings(id, package, expires_at) VALUES($1, $2, $3) ON CONFLICT(id) DO NOTHING", id,
+                package, expiresAt);
+            tx.commit();
+            return stored.affected_rows() == 1 ? PairingPut::Stored : PairingPut::Exists;
+        });
+    }
+
+    Result<std::optional<std::string>> takePairing(const std::string& id, std::int64_t nowMs) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            // One statement takes it: of two processes asking at once, one gets the row.
+            const auto taken =
+                tx.exec_params("DELETE FROM pairings WHERE id = $1 RETURNING package, expires_at", id);
+            tx.commit();
+            std::optional<std::string> package;
+            if (!taken.empty() && taken[0][1].as<std::int64_t>() > nowMs) package = textOf(taken[0][0]);
+            return package;
+        });
+    }
+
     Status sweep(std::int64_t nowMs, const Retention& retention) override {
         const std::int64_t cutoff = nowMs - retention.days * kDayMs;
         return statusOf(run([&](pqxx::connection& c) {
             pqxx::work tx(c);
             tx.exec_params("DELETE FROM hits WHERE window_end <= $1", nowMs);
+            tx.exec_params("DELETE FROM pairings WHERE expires_at <= $1", nowMs);
             tx.exec_params("DELETE FROM reports WHERE at < $1", cutoff);
             tx.exec_params("DELETE FROM reports WHERE seq IN (SELECT seq FROM (SELECT seq, row_number() OVER "
                            "(PARTITION BY kind ORDER BY seq DESC) AS n FROM reports) AS numbered WHERE n > $1)",
@@ -332,9 +372,66 @@ public:
             tx.exec_params("DELETE FROM devices WHERE device IN "
                            "(SELECT device FROM devices ORDER BY seen_at DESC OFFSET $1)",
                            retention.rows);
+            postgres_cloud::sweep(tx, nowMs, retention);
             tx.commit();
             return true;
         }));
+    }
+
+    Result<CloudWrite> addLink(const AccountId& account, const NewLink& link, std::string_view data,
+                               std::int64_t nowMs, const CloudCaps& caps) override {
+        return committed(
+            [&](pqxx::work& tx) {
+                createAccount(tx, account, nowMs);
+                return postgres_cloud::addLink(tx, account, link, data, nowMs, caps);
+            },
+            data.size());
+    }
+
+    Result<CloudWrite> putLink(const AccountId& account, const std::string& id, std::string_view data,
+                               std::int64_t nowMs, const CloudCaps& caps) override {
+        return committed([&](pqxx::work& tx) { return postgres_cloud::putLink(tx, account, id, data, nowMs, caps); },
+                         data.size());
+    }
+
+    Result<bool> deleteLink(const AccountId& account, const std::string& id) override {
+        return committed([&](pqxx::work& tx) { return postgres_cloud::deleteLink(tx, account, id); });
+    }
+
+    Result<std::optional<LinkPage>> readLink(const std::string& id, std::int64_t nowMs) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction tx(c);
+            return postgres_cloud::readLink(tx, id, nowMs);
+        });
+    }
+
+    Result<std::optional<LinkState>> linkState(const std::string& id, std::int64_t nowMs) override {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction tx(c);
+            return postgres_cloud::linkState(tx, id, nowMs);
+        });
+    }
+
+    Result<AnswerAdd> addLinkAnswer(const std::string& linkId, const LinkAnswer& answer, std::int64_t nowMs,
+                                    const InboxCaps& caps) override {
+        return committed([&](pqxx::work& tx) { return postgres_cloud::addAnswer(tx, linkId, answer, nowMs, caps); },
+                         answer.data.size());
+    }
+
+    Result<CloudWrite> addBlob(const AccountId& account, const std::string& id, std::string_view data,
+                               std::int64_t nowMs, const CloudCaps& caps) override {
+        return committed([&](pqxx::work& tx) {
+            createAccount(tx, account, nowMs);
+            return postgres_cloud::addBlob(tx, account, id, data, nowMs, caps);
+        });
+    }
+
+    Result<bool> readBlob(const std::string& id, std::int64_t nowMs, std::string& into) override {
+        return run([&](pqxx::connection& c) { return postgres_cloud::readBlob(c, id, nowMs, into); });
+    }
+
+    Result<std::string> daySalt(std::int64_t day, const std::string& fresh) override {
+        return committed([&](pqxx::work& tx) { return postgres_cloud::daySalt(tx, day, fresh); });
     }
 
 private:
@@ -364,12 +461,14 @@ private:
     }
 
     template <class F>
-    auto run(F&& body) -> Result<decltype(body(std::declval<pqxx::connection&>()))> {
+    auto run(F&& body, bool closeAfter = false) -> Result<decltype(body(std::declval<pqxx::connection&>()))> {
         auto lease = pool_.take();
         if (!lease) return lease.error();
         auto conn = std::move(lease).value();
         try {
-            return body(*conn);
+            auto value = body(*conn);
+            if (closeAfter) conn.discard();
+            return value;
         } catch (const pqxx::broken_connection& e) {
             conn.discard();
             return fail("нет связи с PostgreSQL: " + reasonOf(e));
@@ -378,6 +477,28 @@ private:
             return fail("ошибка PostgreSQL: " + reasonOf(e));
         }
     }
+
+    // `body` inside a transaction committed when it returns. A statement that carries `bytes` of
+    // text grows libpq's buffers to twice that, and libpq never shrinks them: a large one runs
+    // alone in the process and closes its connection after it, so neither the peak nor the
+    // connections kept grow with the students' answers.
+    template <class F>
+    auto committed(F&& body, std::size_t bytes = 0) -> Result<decltype(body(std::declval<pqxx::work&>()))> {
+        const bool large = bytes > kLargeStatement;
+        std::unique_lock alone(largeStatements_, std::defer_lock);
+        if (large) alone.lock();
+        return run(
+            [&](pqxx::connection& c) {
+                pqxx::work tx(c);
+                auto value = body(tx);
+                tx.commit();
+                return value;
+            },
+            large);
+    }
+
+    static constexpr std::size_t kLargeStatement = 4u << 20;
+    std::mutex largeStatements_;
 
     Pool<pqxx::connection> pool_;
 };
@@ -389,6 +510,7 @@ Result<std::unique_ptr<Storage>> openPostgresStorage(const std::string& url, std
         pqxx::connection c(url);
         pqxx::work tx(c);
         tx.exec(kSchema);
+        tx.exec(postgres_cloud::kSchema);
         tx.commit();
     } catch (const std::exception& e) {
         return fail("не удалось открыть хранилище PostgreSQL: " + reasonOf(e));

@@ -6,8 +6,10 @@
 #include <mutex>
 
 #include "common/files.hpp"
+#include "server/src/storage/pairing_box.hpp"
 #include "server/src/storage/pool.hpp"
 #include "server/src/api/report_json.hpp"
+#include "server/src/storage/sqlite_cloud.hpp"
 #include "server/src/storage/sqlite_db.hpp"
 
 namespace uk::server {
@@ -81,10 +83,13 @@ CREATE INDEX devices_by_seen ON devices(seen_at);
 )sql",
 };
 
+// The files in the cloud, in the data folder.
+constexpr const char* kBlobFolder = "blobs";
+
 class SqliteStorage final : public Storage {
 public:
     SqliteStorage(std::filesystem::path file, std::size_t connections)
-        : pool_([file] { return openConnection(file); }, connections) {}
+        : pool_([file] { return openConnection(file); }, connections), blobs_(file.parent_path() / kBlobFolder) {}
 
     Status ping() override {
         return statusOf(run([](SqliteDb& db) {
@@ -134,7 +139,8 @@ public:
     }
 
     Status deleteAccount(const AccountId& account, std::int64_t nowMs) override {
-        return statusOf(write([&](SqliteDb& db) {
+        std::vector<std::string> files;
+        const auto removed = statusOf(write([&](SqliteDb& db) {
             db.prepare("INSERT INTO accounts(id, created_at, deleted_at) VALUES(?1, ?2, ?2) "
                        "ON CONFLICT(id) DO UPDATE SET deleted_at = coalesce(deleted_at, ?2), box_pub = '', "
                        "teacher = ''")
@@ -143,8 +149,11 @@ public:
                 .run();
             db.prepare("DELETE FROM journals WHERE account = ?1").bind(1, account).run();
             db.prepare("DELETE FROM inbox WHERE account = ?1").bind(1, account).run();
+            files = sqlite_cloud::dropAccount(db, account);
             return true;
         }));
+        sqlite_cloud::removeBlobFiles(blobs_, files);
+        return removed;
     }
 
     Result<bool> putProfile(const AccountId& account, const Profile& profile, std::int64_t nowMs) override {
@@ -292,9 +301,19 @@ public:
         });
     }
 
+    Result<PairingPut> putPairing(const std::string& id, const std::string& package, std::int64_t nowMs,
+                                  std::int64_t expiresAt, std::size_t capacity) override {
+        return pairings_.put(id, package, nowMs, expiresAt, capacity);
+    }
+
+    Result<std::optional<std::string>> takePairing(const std::string& id, std::int64_t nowMs) override {
+        return pairings_.take(id, nowMs);
+    }
+
     Status sweep(std::int64_t nowMs, const Retention& retention) override {
         const std::int64_t cutoff = nowMs - retention.days * kDayMs;
-        return statusOf(write([&](SqliteDb& db) {
+        std::vector<std::string> unread;
+        const auto swept = statusOf(write([&](SqliteDb& db) {
             db.prepare("DELETE FROM hits WHERE window_end <= ?1").bind(1, nowMs).run();
             db.prepare("DELETE FROM reports WHERE at < ?1").bind(1, cutoff).run();
             db.prepare("DELETE FROM reports WHERE seq IN (SELECT seq FROM (SELECT seq, row_number() OVER "
@@ -306,8 +325,88 @@ public:
                        "(SELECT device FROM devices ORDER BY seen_at DESC LIMIT -1 OFFSET ?1)")
                 .bind(1, retention.rows)
                 .run();
+            unread = sqlite_cloud::sweep(db, nowMs, retention);
             return true;
         }));
+        sqlite_cloud::removeBlobFiles(blobs_, unread);
+        if (swept) return swept;
+        return statusOf(run([&](SqliteDb& db) {
+            sqlite_cloud::removeStrayFiles(db, blobs_);
+            return true;
+        }));
+    }
+
+    Result<CloudWrite> addLink(const AccountId& account, const NewLink& link, std::string_view data,
+                               std::int64_t nowMs, const CloudCaps& caps) override {
+        return write([&](SqliteDb& db) {
+            createAccount(db, account, nowMs);
+            if (stateOf(db, account) == AccountState::Deleted) return CloudWrite::Deleted;
+            return sqlite_cloud::addLink(db, account, link, data, nowMs, caps);
+        });
+    }
+
+    Result<CloudWrite> putLink(const AccountId& account, const std::string& id, std::string_view data,
+                               std::int64_t nowMs, const CloudCaps& caps) override {
+        return write([&](SqliteDb& db) {
+            if (stateOf(db, account) == AccountState::Deleted) return CloudWrite::Deleted;
+            return sqlite_cloud::putLink(db, account, id, data, nowMs, caps);
+        });
+    }
+
+    Result<bool> deleteLink(const AccountId& account, const std::string& id) override {
+        return write([&](SqliteDb& db) { return sqlite_cloud::deleteLink(db, account, id); });
+    }
+
+    Result<std::optional<LinkPage>> readLink(const std::string& id, std::int64_t nowMs) override {
+        return run([&](SqliteDb& db) { return sqlite_cloud::readLink(db, id, nowMs); });
+    }
+
+    Result<std::optional<LinkState>> linkState(const std::string& id, std::int64_t nowMs) override {
+        return run([&](SqliteDb& db) { return sqlite_cloud::linkState(db, id, nowMs); });
+    }
+
+    Result<AnswerAdd> addLinkAnswer(const std::string& linkId, const LinkAnswer& answer, std::int64_t nowMs,
+                                    const InboxCaps& caps) override {
+        return write([&](SqliteDb& db) { return sqlite_cloud::addAnswer(db, linkId, answer, nowMs, caps); });
+    }
+
+    // The bytes go to a file of their own before the row is written, outside the writers' queue;
+    // a refused or failed row takes its file back with it.
+    Result<CloudWrite> addBlob(const AccountId& account, const std::string& id, std::string_view data,
+                               std::int64_t nowMs, const CloudCaps& caps) override {
+        const auto size = static_cast<std::int64_t>(data.size());
+        const auto before = run([&](SqliteDb& db) {
+            if (stateOf(db, account) == AccountState::Deleted) return CloudWrite::Deleted;
+            return sqlite_cloud::room(db, account, size, 0, false, nowMs, caps);
+        });
+        if (!before || before.value() != CloudWrite::Stored) return before;
+        if (auto failed = sqlite_cloud::writeBlobFile(blobs_, id, data))
+            return wrap("не удалось сохранить файл в облаке: ", *failed);
+        auto added = write([&](SqliteDb& db) {
+            createAccount(db, account, nowMs);
+            if (stateOf(db, account) == AccountState::Deleted) return CloudWrite::Deleted;
+            return sqlite_cloud::addBlob(db, account, id, size, nowMs, caps);
+        });
+        if (!added || added.value() != CloudWrite::Stored) sqlite_cloud::removeBlobFiles(blobs_, {id});
+        return added;
+    }
+
+    Result<bool> readBlob(const std::string& id, std::int64_t nowMs, std::string& into) override {
+        const auto row = run([&](SqliteDb& db) { return sqlite_cloud::blobRow(db, id, nowMs); });
+        if (!row) return row.error();
+        if (row.value() == sqlite_cloud::BlobRow::Missing) return false;
+        if (row.value() == sqlite_cloud::BlobRow::Stale) {
+            const auto marked = write([&](SqliteDb& db) {
+                sqlite_cloud::markBlobRead(db, id, nowMs);
+                return true;
+            });
+            if (!marked) return marked.error();
+        }
+        return sqlite_cloud::readBlobFile(blobs_, id, into);
+    }
+
+    Result<std::string> daySalt(std::int64_t day, const std::string& fresh) override {
+        return write([&](SqliteDb& db) { return sqlite_cloud::daySalt(db, day, fresh); });
     }
 
 private:
@@ -367,6 +466,8 @@ private:
 
     Pool<SqliteDb> pool_;
     std::mutex writer_;
+    PairingBox pairings_;
+    const std::filesystem::path blobs_;  // the files in the cloud
 };
 
 }  // namespace
@@ -378,6 +479,8 @@ Result<std::unique_ptr<Storage>> openSqliteStorage(const std::filesystem::path& 
     if (::access(folder.c_str(), W_OK) != 0)
         return fail("папка данных недоступна для записи: " + systemMessage(folder, errno));
     const auto file = folder / "urokodel.sqlite";
+    if (auto failed = createFolders(folder / kBlobFolder, fs::perms(0700)))
+        return wrap("не удалось создать папку данных: ", *failed);
     try {
         auto db = SqliteDb::Open(file);
         SqliteWrite txn(*db);
@@ -387,6 +490,7 @@ Result<std::unique_ptr<Storage>> openSqliteStorage(const std::filesystem::path& 
             version = std::max(stored.integer(0), version);
         for (; version <= static_cast<std::int64_t>(std::size(kUpgrades)); ++version) db->exec(kUpgrades[version - 1]);
         db->exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+        db->exec(sqlite_cloud::kSchema);
         txn.commit();
     } catch (const DbError& e) {
         return fail(std::string("не удалось открыть хранилище ") + file.string() + ": " + e.what());

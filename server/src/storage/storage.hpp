@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.hpp"
+#include "server/src/storage/cloud_records.hpp"
 
 namespace uk::server {
 
@@ -47,6 +49,8 @@ enum class InboxAdd { Added, NoAccount, Full };
 
 enum class ClaimOutcome { Claimed, Taken, Gone };
 
+enum class PairingPut { Stored, Exists, Full };
+
 struct Hello {
     std::string device;
     std::string platform;
@@ -60,6 +64,10 @@ struct Hello {
 struct Retention {
     std::int64_t days = 90;
     std::int64_t rows = 100000;
+    // Inbox items not taken by any device; files in the cloud no one read, and links that expired
+    // (they answer "expired" until then).
+    std::int64_t inboxDays = 60;
+    std::int64_t cloudDays = 400;
 };
 
 template <class T>
@@ -118,8 +126,43 @@ public:
     virtual Result<bool> countHit(const std::string& kind, const std::string& address, std::int64_t nowMs,
                                   std::int64_t windowMs, std::int64_t limit) = 0;
 
-    // Removes what outlived its time: reports past `retention`, the counts of finished windows.
+    // A pairing package waiting for the other device, under `id` (the server's keyed hash of the
+    // code's hash) until `expiresAt`; Exists while one waits under it, Full when `capacity`
+    // packages wait. Every process over the store sees it (PostgreSQL keeps it out of the
+    // write-ahead log; a SQLite store, used by one process, in memory).
+    virtual Result<PairingPut> putPairing(const std::string& id, const std::string& package, std::int64_t nowMs,
+                                          std::int64_t expiresAt, std::size_t capacity) = 0;
+    // The package, removed as it is given, so only one taker ever gets it; nothing when unknown,
+    // already taken or expired.
+    virtual Result<std::optional<std::string>> takePairing(const std::string& id, std::int64_t nowMs) = 0;
+
+    // Removes what outlived its time: reports past `retention`, the counts of finished windows,
+    // old inbox items, expired links' content, unread files, past days' salts.
     virtual Status sweep(std::int64_t nowMs, const Retention& retention) = 0;
+
+    // The students' side (cloud_records.hpp). Links and files are the account's; its removal
+    // removes them. A new link or file creates the account on its first write.
+    virtual Result<CloudWrite> addLink(const AccountId& account, const NewLink& link, std::string_view data,
+                                       std::int64_t nowMs, const CloudCaps& caps) = 0;
+    // Replaces a live link's content; Gone when the account has no such link or it expired.
+    virtual Result<CloudWrite> putLink(const AccountId& account, const std::string& id, std::string_view data,
+                                       std::int64_t nowMs, const CloudCaps& caps) = 0;
+    // False when the account has no such link.
+    virtual Result<bool> deleteLink(const AccountId& account, const std::string& id) = 0;
+    virtual Result<std::optional<LinkPage>> readLink(const std::string& id, std::int64_t nowMs) = 0;
+    virtual Result<std::optional<LinkState>> linkState(const std::string& id, std::int64_t nowMs) = 0;
+    // Into the inbox of the link's account, with the link's name: Gone when the link is gone or
+    // expired, Full past `caps`.
+    virtual Result<AnswerAdd> addLinkAnswer(const std::string& linkId, const LinkAnswer& answer, std::int64_t nowMs,
+                                            const InboxCaps& caps) = 0;
+    virtual Result<CloudWrite> addBlob(const AccountId& account, const std::string& id, std::string_view data,
+                                       std::int64_t nowMs, const CloudCaps& caps) = 0;
+    // Appends the file's sealed text to `into`; false when there is no such file. Reading keeps
+    // the file from expiring.
+    virtual Result<bool> readBlob(const std::string& id, std::int64_t nowMs, std::string& into) = 0;
+    // The salt of a day (days since the epoch): `fresh` when the day had none yet, else the one
+    // stored first, whichever process stored it.
+    virtual Result<std::string> daySalt(std::int64_t day, const std::string& fresh) = 0;
 };
 
 }  // namespace uk::server

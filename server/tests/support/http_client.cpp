@@ -6,7 +6,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
+#include <stdexcept>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -57,6 +59,30 @@ std::optional<Answer> readAnswer(int fd, std::string& pending) {
         pending.append(buffer, static_cast<std::size_t>(n));
     }
     return Answer{static_cast<int>(parser.get().result_int()), std::move(parser.get().body())};
+}
+
+// Plain sockets here: Asio's blocking reads wait on poll() and would ignore SO_RCVTIMEO.
+// Connected, with a 20 s receive timeout; -1 on failure.
+int connectTo(const std::string& host, std::uint16_t port, const std::string& source) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    const timeval wait{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const auto addressOf = [](const std::string& name, std::uint16_t number) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(number);
+        ::inet_pton(AF_INET, name.c_str(), &address.sin_addr);
+        return address;
+    };
+    const auto from = addressOf(source, 0);
+    const auto to = addressOf(host, port);
+    if ((!source.empty() && ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -130,27 +156,26 @@ Answer Client::sendJson(std::string_view method, std::string_view target, const 
     return send(method, target, std::string_view(body.dump()), credential);
 }
 
-// Plain sockets here: Asio's blocking reads wait on poll() and would ignore SO_RCVTIMEO.
-int Client::openSocket() const {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    const timeval wait{20, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    const auto addressOf = [](const std::string& host, std::uint16_t port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        ::inet_pton(AF_INET, host.c_str(), &address.sin_addr);
-        return address;
-    };
-    const auto from = addressOf(source_, 0);
-    const auto to = addressOf(host_, port_);
-    if ((!source_.empty() && ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) ||
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
+int Client::openSocket() const { return connectTo(host_, port_, source_); }
+
+RawConnection::RawConnection(const std::string& host, std::uint16_t port, const std::string& source)
+    : fd_(connectTo(host, port, source)) {
+    if (fd_ < 0) throw std::runtime_error("cannot connect to " + host + ":" + std::to_string(port));
+}
+
+RawConnection::~RawConnection() { ::close(fd_); }
+
+bool RawConnection::send(std::string_view bytes) { return sendAll(fd_, bytes); }
+
+Answer RawConnection::read() { return readAnswer(fd_, pending_).value_or(Answer{}); }
+
+bool RawConnection::closedByServer() {
+    char byte;
+    for (;;) {
+        const auto n = ::recv(fd_, &byte, 1, 0);
+        if (n == 0) return true;
+        if (n < 0 && errno != EINTR) return errno == ECONNRESET;
     }
-    return fd;
 }
 
 Answer Client::raw(std::string_view bytes) {

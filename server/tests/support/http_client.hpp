@@ -17,6 +17,29 @@ struct Answer {
     std::string errorCode() const;
 };
 
+// One connection written and read by hand, for requests sent in pieces.
+class RawConnection {
+public:
+    // `source`: the local address to connect from; empty: any. Throws when it cannot connect.
+    RawConnection(const std::string& host, std::uint16_t port, const std::string& source = {});
+    ~RawConnection();
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // False when the connection broke.
+    bool send(std::string_view bytes);
+    // The next answer (an interim 100 too); status 0 when the connection ended or stayed silent
+    // for 20 seconds first.
+    Answer read();
+    // True when the server closed the connection (whatever it still sent is skipped); false when
+    // it was still open after 20 seconds of silence.
+    bool closedByServer();
+
+private:
+    int fd_ = -1;
+    std::string pending_;
+};
+
 class Client {
 public:
     // `source`: the local address to connect from; empty: any.

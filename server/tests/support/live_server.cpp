@@ -4,12 +4,14 @@
 
 namespace uk::server::test {
 
-LiveServer::LiveServer(Backend backend, ApiSettings settings, std::string clientAddressHeader)
+LiveServer::LiveServer(Backend backend, ApiSettings settings, std::string clientAddressHeader,
+                       ConnectionLimits limits)
     : store_(newStore(backend, folder_, 8)) {
     api_ = std::make_unique<Api>(*store_.storage, std::move(settings), [this] { return now_.load(); });
     FrontOptions options;
     options.workers = 8;
     options.clientAddressHeader = std::move(clientAddressHeader);
+    options.limits = limits;
     auto front = Front::Start(options, *api_, [this](Level, std::string_view line) {
         std::lock_guard lock(mutex_);
         lines_.emplace_back(line);

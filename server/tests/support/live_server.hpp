@@ -22,15 +22,18 @@ class LiveServer {
 public:
     // `clientAddressHeader` empty: the server is not behind a proxy.
     explicit LiveServer(Backend backend = Backend::Sqlite, ApiSettings settings = {},
-                        std::string clientAddressHeader = kClientHeader);
+                        std::string clientAddressHeader = kClientHeader, ConnectionLimits limits = {});
     ~LiveServer();
 
     // `source`: the client's own loopback address (any of 127/8), as a different client would have.
     Client client(std::string source = {}) const { return Client("127.0.0.1", front_->port(), std::move(source)); }
+    std::uint16_t port() const { return front_->port(); }
     Storage& storage() { return *store_.storage; }
     std::int64_t now() const { return now_.load(); }
     void advance(std::int64_t ms) { now_ += ms; }
     std::vector<std::string> logLines() const;
+    // For looking straight at the store (rawQuery, the SQLite store's folder).
+    const TestStore& store() const { return store_; }
 
 private:
     TempFolder folder_;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <regex>
@@ -24,6 +25,8 @@ ServerProcess::ServerProcess(const TestStore& store, std::vector<std::string> ex
         args.insert(args.end(), {"--data", store.location});
     } else {
         env.push_back("UROKODEL_DB=" + store.location);  // a password stays off the command line
+        if (std::find(extraArgs.begin(), extraArgs.end(), "--key-file") == extraArgs.end())
+            args.insert(args.end(), {"--key-file", (keyFolder_.path() / "server.key").string()});
     }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 

@@ -15,13 +15,15 @@ namespace uk::server::test {
 
 class ServerProcess {
 public:
-    // Starts it on `store` and waits until it listens; throws when it does not.
+    // Starts it on `store` and waits until it listens; throws when it does not. On PostgreSQL,
+    // without a --key-file among `extraArgs`, its key is made in a folder of its own.
     explicit ServerProcess(const TestStore& store, std::vector<std::string> extraArgs = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // SIGKILL: no chance to finish anything.
     void kill();
     // SIGTERM; gives the exit status.
@@ -32,6 +34,7 @@ public:
 private:
     void waitExit(int* status);
 
+    TempFolder keyFolder_;
     pid_t pid_ = -1;
     int stderr_ = -1;
     std::uint16_t port_ = 0;

@@ -137,6 +137,10 @@ function render() {
       aria-current="${id === open ? 'page' : 'false'}">${title}${id === 'hw' && hwCount ? html` <span class="count">${hwCount}</span>` : ''}</button>`)}</nav>
     <main class="stack">${body(c, open)}</main>
     <footer class="muted small">Обновлено ${str(c.updated)}</footer>`);
+  // the open tab stays in sight in the bar that scrolls sideways on a phone
+  const bar = page.root.querySelector('.tabs');
+  const on = bar.querySelector('[aria-current="page"]');
+  if (on) bar.scrollLeft = on.offsetLeft - (bar.clientWidth - on.offsetWidth) / 2;
   const qr = page.root.querySelector('img[data-qr]');
   if (qr) showPicture(qr, c.pay.qr);
   if (open === 'chat') wireChat(page.root);

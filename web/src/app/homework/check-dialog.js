@@ -12,7 +12,9 @@ import { change } from '../shell/persist.js';
 import { setHtml } from '../shell/dom.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
+import { nat, errText } from '../shell/nat.js';
 import { fileChips, openMaterial, readMaterial } from '../materials/material-files.js';
+import { openCloudFile } from '../links/blobs.js';
 
 const GRADES = [...HW_GRADES, ''];
 
@@ -135,8 +137,22 @@ onClick('chk-put', () => {
   if (!comment.value.trim()) comment.value = keyComment(cur.result);
 });
 
-onClick('file-open', (el) => {
-  if (el.dataset.rel) openMaterial(el.dataset.rel);
+// A file that is not on this device (another device attached it) opens from its cloud copy,
+// when it has one.
+onClick('file-open', async (el) => {
+  const { rel, blob, key, name } = el.dataset;
+  if (rel) {
+    try {
+      await nat('nativeOpenMaterial', rel);
+      return;
+    } catch (e) {
+      if (!blob) {
+        toast(errText(e));
+        return;
+      }
+    }
+  }
+  if (blob) openCloudFile(name, blob, key);
   else toast('Файл на другом устройстве');
 });
 

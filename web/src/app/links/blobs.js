@@ -3,11 +3,12 @@
 
 import { S } from '../shell/state.js';
 import { save } from '../shell/persist.js';
-import { errText } from '../shell/nat.js';
+import { nat, errText } from '../shell/nat.js';
+import { toast } from '../shell/toast.js';
 import { readMaterial } from '../materials/material-files.js';
-import { fromB64 } from '../../core/sync/b64.js';
-import { sealBytes } from '../../core/sync/seal.js';
-import { toB64url } from '../../core/links/page-key.js';
+import { fromB64, toB64 } from '../../core/sync/b64.js';
+import { sealBytes, openBytes } from '../../core/sync/seal.js';
+import { toB64url, fromB64url } from '../../core/links/page-key.js';
 import { pendingFiles } from '../../core/links/hw-link.js';
 import { api } from '../cloud/cloud-api.js';
 import { random } from './link-base.js';
@@ -84,4 +85,19 @@ export async function uploadCabinetFiles(sids) {
     if (r.error) return r;
   }
   return { error: '' };
+}
+
+// A homework file that is not on this device: its cloud copy, saved under "Задания" and opened.
+export async function openCloudFile(name, blob, key) {
+  try {
+    const k = fromB64url(key);
+    if (!BLOB_ID.test(blob) || !k || k.length !== 32) throw new Error('файла нет в облаке');
+    const { json } = await api('GET', '/v1/b/' + blob);
+    const bytes = typeof json.data === 'string' ? openBytes(json.data, k) : null;
+    if (!bytes) throw new Error('файл из облака не открылся');
+    const rel = await nat('nativeSaveMaterial', 'Задания', name, toB64(bytes));
+    await nat('nativeOpenMaterial', rel);
+  } catch (e) {
+    toast('Файл не открылся: ' + errText(e));
+  }
 }

@@ -79,5 +79,6 @@ export function takeFiles(input, files) {
 
 // Chips of stored files, each opening its file.
 export function fileChips(files, act = 'file-open') {
-  return files.map((f) => html`<button type="button" class="file-chip" data-act="${act}" data-rel="${f.rel || ''}" title="Открыть">📎 ${f.name}</button>`);
+  return files.map((f) => html`<button type="button" class="file-chip" data-act="${act}" data-rel="${f.rel || ''}" data-blob="${f.blob || ''}"
+    data-key="${f.key || ''}" data-name="${f.name}" title="Открыть">📎 ${f.name}</button>`);
 }

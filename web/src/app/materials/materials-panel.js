@@ -6,6 +6,7 @@ import { html } from '../../core/text/html.js';
 import { stu } from '../../core/document/lookups.js';
 import { firstName } from '../../core/text/words.js';
 import { kindLabel, newLink, newFileMaterial, MATERIAL_BYTES } from '../../core/teaching/materials.js';
+import { studentCabinet } from '../../core/links/cabinet.js';
 import { onClick, onChange } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { env } from '../shell/clock.js';
@@ -24,6 +25,7 @@ function row(s, m) {
     <div class="row">
       <button type="button" class="btn sm" data-act="mat-open" data-sid="${s.id}" data-id="${m.id}">Открыть</button>
       ${link ? html`<button type="button" class="btn sm" data-act="mat-copy" data-sid="${s.id}" data-id="${m.id}">Копировать</button>` : ''}
+      ${studentCabinet(S.db, s.id) ? html`<button type="button" class="btn sm" data-act="mat-cab" data-sid="${s.id}" data-id="${m.id}" aria-pressed="${m.hide ? 'false' : 'true'}">${m.hide ? 'Скрыт от ученика' : 'Виден в кабинете'}</button>` : ''}
       <button type="button" class="btn sm ghost" data-act="mat-delete" data-sid="${s.id}" data-id="${m.id}" data-two="Точно?">Удалить</button>
     </div>
   </li>`;
@@ -57,6 +59,21 @@ onClick('mat-open', (el) => {
   if (!m) return;
   if (m.kind === 'link') nat('nativeOpen', m.url).catch(() => toast('Не получилось открыть ссылку'));
   else openMaterial(m.rel);
+});
+
+// Shown in the cabinet's "Библиотека" unless hidden.
+onClick('mat-cab', (el) => {
+  const { s, m } = found(el);
+  if (!m) return;
+  const hide = !m.hide;
+  const sid = s.id;
+  change((db) => {
+    const x = stu(db, sid);
+    const y = x && (x.materials || []).find((k) => k.id === m.id);
+    if (!y) return;
+    if (hide) y.hide = true;
+    else delete y.hide;
+  }, { ok: hide ? 'Ученик больше не видит этот материал в кабинете' : 'Материал виден в кабинете — вкладка «Библиотека»' });
 });
 
 onClick('mat-copy', (el) => {

@@ -1,4 +1,4 @@
-// Time to draw the four main screens, "Статистика" and the student card in the real window, on
+// Time to draw the four main screens, "Статистика", "Домашние задания" and the student card in the real window, on
 // the typical and the large synthetic journal, against JSON.parse of the same journal text in the
 // same page.
 // Timed inside the page with performance.now(), median of repeated redraws:
@@ -9,12 +9,14 @@
 // The journals are generated here, dated around today (build/synth's are dated in the past, which
 // leaves today and this week empty). With --profile, each screen of the large journal that takes
 // more than a frame is run under the engine's profiler and its time shown by module and function.
-// Usage: node bench/screens/draw_bench.js [build] [reps] [--profile]
+// Usage: node bench/screens/draw_bench.js [build] [reps] [--profile] [--only=homework,today,...]
 import { resolve } from 'node:path';
 import { existsSync } from 'node:fs';
 
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const profile = process.argv.includes('--profile');
+const onlyArg = process.argv.find((a) => a.startsWith('--only='));
+const only = onlyArg ? new Set(onlyArg.slice('--only='.length).split(',')) : null;
 process.env.UROKODEL_BUILD = resolve(args[0] || 'build');
 const reps = Math.max(3, Number(args[1] || 15));
 
@@ -89,6 +91,17 @@ function timeScreen(page, view, student, n) {
     const failed = Boolean(main.querySelector('.panel.failed'));
     return { redraw, layout, change, failed, shown: document.querySelector('[aria-current="page"]').dataset.to };
   }, view, student, n);
+}
+
+// In the page: go to the screen and press one of its choices, which the redraws then keep.
+function choose(page, view, selector) {
+  return page.evaluate((v, sel) => {
+    const b = document.getElementById('bench-go');
+    b.dataset.to = v;
+    delete b.dataset.student;
+    b.click();
+    document.querySelector(sel).click();
+  }, view, selector);
 }
 
 function timeParse(page, n) {
@@ -214,8 +227,11 @@ async function series(size) {
     const parse = await timeParse(page, reps);
     const p = median(parse.t);
     const saved = await timeSave(page);
-    const screens = [['today'], ['schedule'], ['students'], ['payments'], ['stats'], ['student', card.id]];
-    for (const [view, sid] of screens) {
+    // homework on its "Все" tab: every task of the journal is a candidate row
+    const screens = [['today'], ['schedule'], ['students'], ['payments'], ['stats'], ['homework', undefined, '[data-act="hw-filter"][data-choice="all"]'], ['student', card.id]]
+      .filter(([view]) => !only || only.has(view));
+    for (const [view, sid, press] of screens) {
+      if (press) await choose(page, view, press);
       const r = await timeScreen(page, view, sid, reps);
       if (r.failed) console.log(`!! «${view}» shows the error panel`);
       rows.push({ view, r: median(r.redraw), l: median(r.layout), c: median(r.change) });

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  hwState, hwBadge, inFilter, hwCounts, hwList, hwFirstLine, newHomework, markSubmitted, checkHomework, returnHomework,
+  hwState, hwBadge, inFilter, hwCounts, hwList, hwPupils, hwFirstLine, newHomework, markSubmitted, checkHomework, returnHomework,
   addAttachments, audioType, fileExt, answerVia, ATTACH_BYTES,
 } from '../../src/core/teaching/homework.js';
 import { blank } from '../../src/core/document/schema.js';
@@ -45,6 +45,34 @@ test('filters, counts and order', () => {
   assert.deepEqual(ids('open', 't2'), ['other-tutor']);
   assert.deepEqual(hwCounts(db, today), { open: 4, submitted: 1, overdue: 1, checked: 2, all: 6 });
   assert.equal(inFilter(hw('x', 'submitted', today), 'open', today), true);
+});
+
+test('the pupil filter: each tab and its count narrowed to one student; the choice offers those with homework', () => {
+  const db = blank();
+  db.students = [{ id: 'a', name: 'Яна' }, { id: 'b', name: 'Борис', tid: 't2' }, { id: 'c', name: 'Вера' }, { id: 'd', name: 'Аня без заданий' }];
+  db.homework = [
+    hw('a-open', 'assigned', '2025-03-07'),
+    hw('a-late', 'assigned', '2025-03-04'),
+    hw('a-checked', 'checked', '2025-03-01'),
+    hw('b-open', 'assigned', '2025-03-06', { studentId: 'b' }),
+    hw('c-handed', 'submitted', '2025-03-02', { studentId: 'c' }),
+    hw('ghost', 'assigned', '2025-03-06', { studentId: 'nobody' }),
+  ];
+  const cases = [
+    // [tutor, pupil, open list, counts]
+    [undefined, 'a', ['a-late', 'a-open'], { open: 2, submitted: 0, overdue: 1, checked: 1, all: 3 }],
+    [undefined, 'c', ['c-handed'], { open: 1, submitted: 1, overdue: 0, checked: 0, all: 1 }],
+    [undefined, 'd', [], { open: 0, submitted: 0, overdue: 0, checked: 0, all: 0 }],
+    [undefined, '', ['c-handed', 'a-late', 'b-open', 'a-open'], { open: 4, submitted: 1, overdue: 1, checked: 1, all: 5 }],
+    ['t2', 'a', [], { open: 0, submitted: 0, overdue: 0, checked: 0, all: 0 }], // another tutor's pupil
+    ['t2', 'b', ['b-open'], { open: 1, submitted: 0, overdue: 0, checked: 0, all: 1 }],
+  ];
+  for (const [tutor, pupil, open, counts] of cases) {
+    assert.deepEqual(hwList(db, 'open', today, tutor, pupil).map((h) => h.id), open, `${tutor} ${pupil}`);
+    assert.deepEqual(hwCounts(db, today, tutor, pupil), counts, `${tutor} ${pupil}`);
+  }
+  assert.deepEqual(hwPupils(db).map((s) => s.id), ['b', 'c', 'a'], 'by name, only those with homework');
+  assert.deepEqual(hwPupils(db, 't2').map((s) => s.id), ['b']);
 });
 
 test('giving homework', () => {

@@ -1,10 +1,14 @@
-// New homework: to whom, the task, an answer key, attached files and the deadline.
+// New homework: to whom (a student, or a group: a record for each member), the task, an answer
+// key, attached files and the deadline.
 
 import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
 import { active } from '../../core/document/lookups.js';
 import { addDays } from '../../core/time/dates.js';
 import { newHomework } from '../../core/teaching/homework.js';
+import { hwGroups, groupHomework } from '../../core/teaching/hw-group.js';
+import { groupMembers } from '../../core/text/templates.js';
+import { word } from '../../core/text/words.js';
 import { onClick, onChange } from '../shell/acts.js';
 import { provide } from '../shell/commands.js';
 import { change } from '../shell/persist.js';
@@ -32,15 +36,17 @@ export function hwModal(studentId) {
   }
   const chosen = studentId || (students.some((s) => s.id === S.openStudent) ? S.openStudent : students[0].id);
   cur = { files: [], box: null, busy: false };
+  const groups = hwGroups(S.db);
   modal(html`<h2>Новое задание</h2>
-    <label class="field"><span>Кому</span><select class="input" name="sid">${students.map((s) => option(s.id, s.name, chosen))}</select></label>
+    <label class="field"><span>Кому</span><select class="input" name="sid" data-change="hw-to">${students.map((s) => option(s.id, s.name, chosen))}
+      ${groups.length ? html`<optgroup label="Группы — задание каждому участнику">${groups.map((g) => groupOption(g))}</optgroup>` : ''}</select></label>
     <div data-part="hw-tpl">${hwTplRowHTML()}</div>
     <label class="field"><span>Задание</span><textarea class="input" name="text" rows="4" placeholder="Что сделать: номера, страницы, ссылки"></textarea></label>
     <label class="field"><span>Ключ ответов <span class="hint">— ученик не увидит; журнал сверит его ответ</span></span>
       <textarea class="input" name="key" rows="2" placeholder="1) 12  2) б  3) x=4"></textarea></label>
     <div data-part="files">${attachField('hw-file', cur.files)}</div>
     <label class="field narrow"><span>Срок</span><input class="input" type="date" name="due" value="${addDays(S.today, 3)}"></label>
-    <div class="dialog-acts">
+    <div class="dialog-acts hw-give-acts">
       <button type="button" class="btn" data-act="close">Отмена</button>
       ${cloud.server ? html`<button type="button" class="btn" data-act="hw-give-link">Выдать и дать ссылку</button>` : ''}
       <button type="button" class="btn" data-act="hw-give-write">Выдать и написать</button>
@@ -49,6 +55,22 @@ export function hwModal(studentId) {
     cur.box = box;
   });
 }
+
+const GROUP = 'g:';
+
+function groupOption(g) {
+  const n = groupMembers(S.db, g).length;
+  return option(GROUP + g.id, `Группа «${g.name}» (${n} ${word(n, 'ученик', 'ученика', 'учеников')})`, '');
+}
+
+const groupOf = (to) => (to.startsWith(GROUP) ? S.db.groups.find((g) => g.id === to.slice(GROUP.length)) : undefined);
+
+// The message and the link are for one student: a group is given its homework with «Выдать».
+onChange('hw-to', (el) => {
+  if (!cur) return;
+  const one = !groupOf(el.value);
+  for (const b of cur.box.querySelectorAll('[data-act="hw-give-write"], [data-act="hw-give-link"]')) b.hidden = !one;
+});
 
 provide('homework', () => hwModal());
 
@@ -67,8 +89,10 @@ async function give(btn, write, link = false) {
   if (!cur || cur.busy) return;
   const mine = cur;
   const box = mine.box;
-  const studentId = value(box, 'sid');
-  const s = S.db.students.find((x) => x.id === studentId);
+  const to = value(box, 'sid');
+  const g = groupOf(to);
+  const s = g ? undefined : S.db.students.find((x) => x.id === to);
+  if (!g && !s) return;
   const text = value(box, 'text');
   if (!text.trim() && !mine.files.length) {
     refuse(box, 'text', 'Опишите задание или прикрепите файл');
@@ -78,18 +102,25 @@ async function give(btn, write, link = false) {
   mine.busy = true;
   btn.disabled = true;
   try {
-    const files = mine.files.length ? await storeFiles(s.name, mine.files, (name, why) => toast(`«${name}» не сохранился: ${why}`)) : [];
-    const made = newHomework({ studentId, text, due: value(box, 'due') || addDays(S.today, 3), key: value(box, 'key'), files }, env());
+    const files = mine.files.length ? await storeFiles(g ? g.name : s.name, mine.files, (name, why) => toast(`«${name}» не сохранился: ${why}`)) : [];
+    const fields = { text, due: value(box, 'due') || addDays(S.today, 3), key: value(box, 'key'), files };
+    const made = g ? groupHomework(S.db, g, fields, env()) : newHomework({ ...fields, studentId: s.id }, env());
     if (made.error) {
       toast(made.error);
       return;
     }
+    const list = g ? made.list : [made.hw];
     cur = null;
     closeModal();
+    const given = g ? `Задание выдано группе «${g.name}», учеников: ${list.length}` : 'Задание выдано';
     change((db) => {
-      db.homework.push(made.hw);
-    }, { ok: files.length ? `Задание выдано, файлов: ${files.length}` : 'Задание выдано' });
-    if (write) messageModal(studentId, HOMEWORK_TEXT);
+      db.homework.push(...list);
+    }, { ok: files.length ? `${given}, файлов: ${files.length}` : given });
+    if (g) {
+      for (const h of list) hwGiven(h.id, false);
+      return;
+    }
+    if (write) messageModal(s.id, HOMEWORK_TEXT);
     hwGiven(made.hw.id, link);
   } finally {
     mine.busy = false;

@@ -1,13 +1,15 @@
-// "Домашние задания": the list by state with its filter, handing in, checking and deleting.
+// "Домашние задания": the list by state and pupil, a page of rows at a time, handing in, checking
+// and deleting.
 
 import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
 import { stu } from '../../core/document/lookups.js';
 import { shortDate } from '../../core/time/dates.js';
-import { HW_FILTERS, hwBadge, hwCounts, hwList, markSubmitted } from '../../core/teaching/homework.js';
+import { HW_FILTERS, HW_PAGE, hwBadge, hwCounts, hwList, hwPupils, markSubmitted } from '../../core/teaching/homework.js';
 import { header } from '../ui/screen-header.js';
 import { avatar } from '../ui/chips.js';
-import { onClick } from '../shell/acts.js';
+import { onClick, onChange } from '../shell/acts.js';
+import { option } from '../ui/form.js';
 import { change } from '../shell/persist.js';
 import { render } from '../shell/render.js';
 import { screen } from '../shell/screens.js';
@@ -16,6 +18,9 @@ import { checkModal } from './check-dialog.js';
 import { hwTplModal } from './templates-dialog.js';
 import { hwRulesModal } from './rules-dialog.js';
 import { hwLinkButton } from '../links/link-buttons.js';
+
+// The screen's own choices: whose homework ('' for everyone's) and how many rows are drawn.
+const view = { pupil: '', shown: HW_PAGE };
 
 function row(h) {
   const s = stu(S.db, h.studentId);
@@ -43,22 +48,37 @@ function row(h) {
   </li>`;
 }
 
-function filters() {
-  const counts = hwCounts(S.db, S.today);
-  return html`<div class="segmented hw-filter" role="group" aria-label="Какие задания показать">${HW_FILTERS.map((f) => html`
-    <button type="button" data-act="hw-filter" data-choice="${f.id}" aria-pressed="${S.hwFilter === f.id ? 'true' : 'false'}">${f.title}<span class="count">${counts[f.id]}</span></button>`)}
+function filters(pupil, pupils) {
+  const counts = hwCounts(S.db, S.today, undefined, pupil);
+  return html`<div class="row hw-filters">
+    <div class="segmented hw-filter" role="group" aria-label="Какие задания показать">${HW_FILTERS.map((f) => html`
+      <button type="button" data-act="hw-filter" data-choice="${f.id}" aria-pressed="${S.hwFilter === f.id ? 'true' : 'false'}">${f.title}<span class="count">${counts[f.id]}</span></button>`)}
+    </div>
+    ${pupils.length > 1 ? html`<select class="input hw-pupil" data-change="hw-pupil" aria-label="Чьи задания показать">
+      ${option('', 'Все ученики', pupil)}${pupils.map((s) => option(s.id, s.name, pupil))}</select>` : ''}
   </div>`;
 }
 
+// Only a page of rows is drawn; "Показать ещё" adds the next one.
+function rows(list) {
+  if (!list.length) return html`<div class="panel empty">В этом разделе пусто.</div>`;
+  const shown = list.slice(0, view.shown);
+  return html`<ul class="panel hw-list">${shown.map(row)}</ul>
+    ${shown.length < list.length ? html`<div class="row hw-more"><button type="button" class="btn" data-act="hw-more">Показать ещё</button>
+      <span class="hint">Показано ${shown.length} из ${list.length}</span></div>` : ''}`;
+}
+
 function draw() {
-  const list = hwList(S.db, S.hwFilter, S.today);
+  const pupils = hwPupils(S.db);
+  // a pupil whose homework is all gone leaves the filter
+  const pupil = pupils.some((s) => s.id === view.pupil) ? view.pupil : '';
   return html`${header('Домашние задания', 'Ученик прислал работу в мессенджер? Отметьте «Сдано», затем проверьте',
     html`<button type="button" class="btn" data-act="hw-tpls">Шаблоны</button>
       <button type="button" class="btn" data-act="hw-rules">Повторяющиеся</button>
       <button type="button" class="btn primary" data-act="hw-new">+ Задание</button>`)}
     <div class="stack">
-      ${filters()}
-      ${list.length ? html`<ul class="panel hw-list">${list.map(row)}</ul>` : html`<div class="panel empty">В этом разделе пусто.</div>`}
+      ${filters(pupil, pupils)}
+      ${rows(hwList(S.db, S.hwFilter, S.today, undefined, pupil))}
     </div>`;
 }
 
@@ -68,6 +88,18 @@ const hwOf = (el) => S.db.homework.find((h) => h.id === el.dataset.id);
 
 onClick('hw-filter', (el) => {
   S.hwFilter = el.dataset.choice;
+  view.shown = HW_PAGE;
+  render();
+});
+
+onChange('hw-pupil', (el) => {
+  view.pupil = el.value;
+  view.shown = HW_PAGE;
+  render();
+});
+
+onClick('hw-more', () => {
+  view.shown += HW_PAGE;
   render();
 });
 

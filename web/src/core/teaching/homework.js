@@ -48,25 +48,36 @@ export function inFilter(h, filter, today) {
   }
 }
 
-// Homework of existing students (on a device working under one tutor's role, that tutor's).
-function counted(db, tutor) {
-  const ids = new Set(db.students.filter((s) => !tutor || s.tid === tutor).map((s) => s.id));
+// Homework of existing students (on a device working under one tutor's role, that tutor's);
+// pupil: one student's only, '' for all.
+function counted(db, tutor, pupil) {
+  const ids = new Set(db.students.filter((s) => (!tutor || s.tid === tutor) && (!pupil || s.id === pupil)).map((s) => s.id));
   return db.homework.filter((h) => ids.has(h.studentId));
 }
 
-export function hwCounts(db, today, tutor) {
-  const all = counted(db, tutor);
+export function hwCounts(db, today, tutor, pupil) {
+  const all = counted(db, tutor, pupil);
   const out = {};
   for (const f of HW_FILTERS) out[f.id] = all.filter((h) => inFilter(h, f.id, today)).length;
   return out;
 }
 
 // By deadline: latest first for "Проверены" and "Все", earliest first otherwise.
-export function hwList(db, filter, today, tutor) {
-  const list = counted(db, tutor).filter((h) => inFilter(h, filter, today));
+export function hwList(db, filter, today, tutor, pupil) {
+  const list = counted(db, tutor, pupil).filter((h) => inFilter(h, filter, today));
   const late = filter === 'checked' || filter === 'all';
   return list.sort((a, b) => (a.due === b.due ? 0 : (a.due < b.due) !== late ? -1 : 1));
 }
+
+// The students the screen's pupil filter offers: those with homework, by name.
+export function hwPupils(db, tutor) {
+  const have = new Set(counted(db, tutor).map((h) => h.studentId));
+  return db.students.filter((s) => have.has(s.id)).sort((a, b) => a.name.localeCompare(b.name, 'ru'));
+}
+
+// Rows drawn at a time: a journal of years holds thousands of tasks, and a page of them all
+// takes seconds to draw and scroll.
+export const HW_PAGE = 100;
 
 export const hwFirstLine = (h) => String(h.title).split('\n')[0];
 

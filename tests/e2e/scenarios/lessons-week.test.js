@@ -43,10 +43,10 @@ test('a weekly series and a group\'s: planned, warned about, marked, moved and e
       { id: 'b-conf', studentId: 'st2', date: day(1), time: '18:00', dur: 60, status: 'planned', confirmed: Date.now() - 3600000 },
     ],
   }), { t }, async ({ page, home }) => {
-    await nav(page, 'schedule');
+    // on the schedule's week that holds her next usual day, Аня's usual slot is filled in: the
+    // weekday of her last lesson at 16:00
+    await toWeekOf(page, day(5));
     await settled(page);
-
-    // Аня's usual slot is filled in: the weekday of her last lesson at 16:00
     await page.click('[data-act="lesson-new"]');
     await settled(page);
     const usualDate = day(5);
@@ -61,6 +61,22 @@ test('a weekly series and a group\'s: planned, warned about, marked, moved and e
     const series = (await saved(page, home)).lessons.filter((l) => l.studentId === 'st1' && l.id !== 'a-past').map((l) => [l.date, l.time, l.charge]);
     assert.deepEqual(series, [0, 7, 14, 21].map((k) => [day(5 + k), '16:00', 1]));
 
+    // a later week where her usual day is taken (by her own series): the nearest free day of that
+    // week; choosing Борис moves the untouched date to his usual day of the same week
+    await toWeekOf(page, day(12));
+    await page.click('[data-act="lesson-new"]');
+    await settled(page);
+    const mondayFirst = (d) => (new Date(d).getUTCDay() + 6) % 7;
+    assert.equal(await page.$eval('#modal-root [name=date]', (el) => el.value), mondayFirst(day(12)) === 0 ? day(13) : day(11));
+    assert.equal(await page.$eval('#modal-root .usual', (el) => el.textContent), '', 'not her usual day: nothing said');
+    await page.select('#modal-root [name=who]', 's:st2');
+    await settled(page);
+    const hisDay = day(12 - mondayFirst(day(12)) + mondayFirst(day(1)));
+    assert.deepEqual(await page.$eval('#modal-root', (root) => [root.querySelector('[name=date]').value, root.querySelector('[name=time]').value]), [hisDay, '18:00']);
+    await page.keyboard.press('Escape'); // changed: asks first
+    await page.keyboard.press('Escape');
+    await settled(page);
+
     // the group's series clashes with Борис's own lesson tomorrow at 18:00: added all the same, then warned
     await page.click('[data-act="lesson-new"]');
     await page.select('#modal-root [name=who]', 'g:gr1');
@@ -69,7 +85,7 @@ test('a weekly series and a group\'s: planned, warned about, marked, moved and e
     await page.select('#modal-root [name=repeat]', '8');
     await pressIn(page, 'Добавить');
     await toastIs(page, 'Групповых уроков добавлено: 8');
-    await toastIs(page, `Внимание: на ${fmtDate(day(1))} в 18:00 уже есть урок`);
+    await toastIs(page, `Внимание: ${fmtDate(day(1))} в 18:00 пересекается с уроком Борис Ким 18:00–19:00`);
     const group = (await saved(page, home)).lessons.filter((l) => l.gid === 'gr1');
     assert.equal(group.length, 16, 'two members × eight weeks');
     assert.deepEqual([...new Set(group.map((l) => l.charge))], [0.5], '900 at 1800');
@@ -96,13 +112,22 @@ test('a weekly series and a group\'s: planned, warned about, marked, moved and e
     const first = (await saved(page, home)).lessons.filter((l) => l.gid === 'gr1' && l.date === day(1));
     assert.deepEqual(first.map((l) => [l.studentId, l.status, l.noshow]).sort(), [['st2', 'done', false], ['st3', 'missed', false]]);
 
-    // moving Борис's confirmed lesson drops the confirmation
+    // moving Борис's confirmed lesson drops the confirmation; moved onto the group's lesson, it is
+    // saved and warned about
     await openEntry(page, day(1), '18:00');
-    await setField(page, 'time', '19:00');
+    await setField(page, 'time', '18:30');
     await pressIn(page, 'Сохранить');
     await toastIs(page, 'Сохранено');
+    await toastIs(page, `Внимание: ${fmtDate(day(1))} в 18:30 пересекается с уроком группы «Английский 7А» 18:00–19:00`);
     const moved = (await saved(page, home)).lessons.find((l) => l.id === 'b-conf');
-    assert.deepEqual([moved.time, moved.status, 'confirmed' in moved], ['19:00', 'planned', false]);
+    assert.deepEqual([moved.time, moved.status, 'confirmed' in moved], ['18:30', 'planned', false]);
+    // both stay in sight in the grid, side by side
+    await toWeekOf(page, day(1));
+    await settled(page);
+    const pair = await page.$$eval(`#day-${day(1)} .wg-block`, (els) => els.map((e) => [e.dataset.lesson || '', e.innerText.replace(/\s+/g, ' ').trim()]));
+    assert.ok(pair.some(([id, text]) => id === 'b-conf' && text.startsWith('Борис 18:30')), JSON.stringify(pair));
+    assert.ok(pair.some(([, text]) => text.startsWith('👥 Английский 7А 18:00')), JSON.stringify(pair));
+    assert.equal(await page.$(`#day-${day(1)} .wg-more`), null, 'no "+1" for two at once');
 
     // the schedule in both themes
     await toWeekOf(page, day(1));

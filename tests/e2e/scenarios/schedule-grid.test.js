@@ -25,11 +25,12 @@ function lessons() {
     l('g-a', 'st2', wk(2), '15:00', 90, { gid: 'gr1' }),
     l('g-b', 'st3', wk(2), '15:00', 90, { gid: 'gr1' }),
     l('late', 'st3', wk(3), '23:00', 60), // ends at 24:00, the grid not past it
-    l('pair-a', 'st1', wk(3), '12:00', 60), // two at once: the second behind "+1", which opens it
+    l('pair-a', 'st1', wk(3), '12:00', 60), // two at once: side by side, each named
     l('pair-b', 'st2', wk(3), '12:00', 60),
-    l('clash-a', 'st1', wk(5), '18:00', 60), // three at once: one block readable, the others behind "+2"
+    l('clash-a', 'st1', wk(5), '18:00', 60), // four at once: two blocks readable, the others behind "+2"
     l('clash-b', 'st2', wk(5), '18:00', 60),
     l('clash-c', 'st3', wk(5), '18:15', 60),
+    l('clash-d', 'st1', wk(5), '18:30', 60),
   ];
 }
 
@@ -73,31 +74,37 @@ async function pressEmpty(page, date, h, m) {
   return got;
 }
 
-// Lessons at the same time: the one drawn is wide enough to read, the rest wait behind "+2".
+// Lessons at the same time: the two drawn stand side by side with a name and a start each, the
+// rest wait behind "+2" beside them. Beside the strip of "+2" a half column may cut a longer first
+// name: the blocks keep their place and colour, and the title names them.
 async function clashReadable(page) {
   const got = await page.$eval(`#day-${wk(5)}`, (col) => {
     const more = col.querySelector('.wg-more');
     return {
       col: col.getBoundingClientRect().width,
-      blocks: [...col.querySelectorAll('.wg-block')].map((b) => ({ id: b.dataset.lesson, width: b.getBoundingClientRect().width })),
+      blocks: [...col.querySelectorAll('.wg-block')].map((b) => ({
+        id: b.dataset.lesson, width: b.getBoundingClientRect().width, title: b.title, text: b.innerText.replace(/\s+/g, ' ').trim(),
+      })),
       more: more && { text: more.textContent, lessons: more.dataset.lessons, title: more.title, right: more.getBoundingClientRect().left },
       blockRight: Math.max(...[...col.querySelectorAll('.wg-block')].map((b) => b.getBoundingClientRect().right)),
     };
   });
-  assert.deepEqual(got.blocks.map((b) => b.id), ['clash-a']);
-  assert.ok(got.blocks[0].width >= got.col * 0.65, `the block is ${got.blocks[0].width} px wide in ${got.col}`);
-  assert.deepEqual([got.more.text, got.more.lessons], ['+2', 'clash-b clash-c']);
-  assert.ok(got.more.right >= got.blockRight, 'the chip stands beside the block, not over it');
-  assert.match(got.more.title, /^Борис Ким · Английский · 18:00–19:00 · \S.*\nВера Смирнова · Английский · 18:15–19:15 · /);
+  assert.deepEqual(got.blocks.map((b) => b.id), ['clash-a', 'clash-b']);
+  assert.deepEqual(got.blocks.map((b) => b.text.split(' ').slice(0, 2).join(' ')), ['Аня 18:00', 'Борис 18:00']);
+  assert.deepEqual(got.blocks.map((b) => b.title.split(' · ').slice(0, 3).join(' · ')), ['Аня Петрова · Математика · 18:00–19:00', 'Борис Ким · Английский · 18:00–19:00']);
+  assert.ok(got.blocks.every((b) => b.width >= got.col * 0.3), `the blocks are ${got.blocks.map((b) => b.width)} px wide in ${got.col}`);
+  assert.deepEqual([got.more.text, got.more.lessons], ['+2', 'clash-c clash-d']);
+  assert.ok(got.more.right >= got.blockRight, 'the chip stands beside the blocks, not over them');
+  assert.match(got.more.title, /^Вера Смирнова · Английский · 18:15–19:15 · \S.*\nАня Петрова · Математика · 18:30–19:30 · /);
 }
 
 // Every lesson behind "+2" opens its own dialog, by a press and by Enter.
 async function clashReachable(page, shot) {
-  for (const [id, key] of [['clash-b', false], ['clash-c', true]]) {
+  for (const [id, key] of [['clash-c', false], ['clash-d', true]]) {
     await page.$eval(`#day-${wk(5)} .wg-more`, (el) => el.scrollIntoView({ block: 'center' }));
     await page.click(`#day-${wk(5)} .wg-more`);
     await settled(page);
-    assert.deepEqual(await page.$$eval('#modal-root .wg-more-list [data-act="lesson-open"]', (els) => els.map((e) => e.dataset.lesson)), ['clash-b', 'clash-c']);
+    assert.deepEqual(await page.$$eval('#modal-root .wg-more-list [data-act="lesson-open"]', (els) => els.map((e) => e.dataset.lesson)), ['clash-c', 'clash-d']);
     assert.match(await dialogText(page), /: ещё 2 урока/);
     if (!key) await screenshot(page, shot);
     if (key) {
@@ -113,26 +120,29 @@ async function clashReachable(page, shot) {
   }
 }
 
-// One lesson with no room: its "+1" opens it at once, by a press and by Enter, and names it.
+// Two lessons at once both stay in sight, side by side, and each opens its own lesson.
 async function pairReachable(page) {
-  const chip = `#day-${wk(3)} .wg-more`;
-  assert.deepEqual(await page.$$eval(`#day-${wk(3)} .wg-block`, (els) => els.map((e) => e.dataset.lesson)).then((ids) => ids.filter((id) => id.startsWith('pair'))), ['pair-a']);
-  const about = await page.$eval(chip, (el) => ({
-    text: el.firstChild.textContent, aside: el.querySelector('.wg-aside').getBoundingClientRect().width, name: el.textContent.replace(/\s+/g, ' ').trim(), title: el.title,
-  }));
-  assert.deepEqual([about.text, about.aside <= 1], ['+1', true], 'only "+1" is seen');
-  assert.equal(about.name, '+1 Борис Ким 12:00–13:00');
-  assert.match(about.title, /^Борис Ким · Английский · 12:00–13:00 · /);
-  for (const key of [false, true]) {
-    await page.$eval(chip, (el) => el.scrollIntoView({ block: 'center' }));
+  const blocks = await page.$$eval(`#day-${wk(3)} .wg-block`, (els) => els.filter((e) => e.dataset.lesson.startsWith('pair'))
+    .map((e) => ({
+      id: e.dataset.lesson, text: e.innerText.replace(/\s+/g, ' ').trim(), left: e.getBoundingClientRect().left, title: e.title,
+      cut: [...e.querySelectorAll('.week-name, .week-time')].some((x) => x.scrollWidth > x.clientWidth),
+    })));
+  assert.deepEqual(blocks.map((b) => [b.id, b.text.split(' ').slice(0, 2).join(' ')]), [['pair-a', 'Аня 12:00'], ['pair-b', 'Борис 12:00']]);
+  assert.ok(blocks[0].left < blocks[1].left, 'side by side');
+  assert.deepEqual(blocks.map((b) => b.cut), [false, false], 'first names and starts whole');
+  assert.match(blocks[1].title, /^Борис Ким · Английский · 12:00–13:00 · /);
+  assert.equal(await page.$(`#day-${wk(3)} .wg-more`), null, 'nothing hidden');
+  for (const [id, key] of [['pair-a', false], ['pair-b', true]]) {
+    const sel = `.wg-block[data-lesson="${id}"]`;
+    await page.$eval(sel, (el) => el.scrollIntoView({ block: 'center' }));
     if (key) {
-      await page.focus(chip);
+      await page.focus(sel);
       await page.keyboard.press('Enter');
     } else {
-      await page.click(chip);
+      await page.click(sel);
     }
     await settled(page);
-    assert.ok(await page.$('#modal-root [data-act="lesson-save"][data-lesson="pair-b"]'), 'the dialog of the lesson behind "+1"');
+    assert.ok(await page.$(`#modal-root [data-act="lesson-save"][data-lesson="${id}"]`), `the dialog of ${id}`);
     await page.keyboard.press('Escape');
     await settled(page);
   }
@@ -254,7 +264,7 @@ test('the week grid: blocks in place, an empty place plans at the half hour, blo
     }, 'the printed week');
     const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
     assert.match(text, /Расписание на неделю/);
-    assert.match(text, /9 уроков · Ирина Павловна Соколова · \+7 900/);
+    assert.match(text, /10 уроков · Ирина Павловна Соколова · \+7 900/);
     assert.match(text, /Группа «Английский 7А» \(2 чел\.\)/);
     assert.match(text, /23:00–23:59\s+Вера Смирнова/);
     assert.equal(text.match(/выходной/g).length, 2);

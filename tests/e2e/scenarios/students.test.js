@@ -48,16 +48,26 @@ test('a student is added with his weekly lessons, changed, archived and restored
     const [d1, d3] = [day(1), day(3)];
     await page.click(`#modal-root .wd-toggle[data-wd="${wdOf(d1)}"]`);
     await page.click(`#modal-root .wd-toggle[data-wd="${wdOf(d3)}"]`);
+    // the later of the two days has a time of its own, which follows "Время" until it is changed
+    const own = await page.$eval('#modal-root .wd-times input', (el) => Number(el.dataset.wd));
+    const ownTime = () => page.$eval('#modal-root .wd-times input', (el) => el.value);
+    await setField(page, 'ptime', '09:00');
+    assert.equal(await ownTime(), '09:00');
     await setField(page, 'ptime', '10:00');
+    assert.equal(await ownTime(), '10:00');
+    assert.match(await page.$eval('#modal-root .plan-hint', (el) => el.textContent), /^Будет поставлено уроков: 16 — по \S+ и \S+ в 10:00$/);
+    await setField(page, `ptime-${own}`, '18:00');
+    await setField(page, 'ptime', '10:00');
+    assert.equal(await ownTime(), '18:00', 'changed there: it stays');
     await page.select('#modal-root [name=pdur]', '90');
     await page.select('#modal-root [name=ahead]', '4');
-    assert.match(await page.$eval('#modal-root .plan-hint', (el) => el.textContent), /^Будет поставлено уроков: 8 — по \S+ и \S+ в 10:00$/);
+    assert.match(await page.$eval('#modal-root .plan-hint', (el) => el.textContent), /^Будет поставлено уроков: 8 — по \S+ в 10:00 и \S+ в 18:00$/);
     await screenshot(page, 'students-light-new');
     await pressIn(page, 'Добавить');
     await toastIs(page, 'Дима добавлен(а), уроков в расписании: 8');
     let db = await saved(page, home);
     const dima = db.students.find((s) => s.name === 'Дима Орлов');
-    assert.deepEqual([dima.subject, dima.rate, dima.color, dima.archived, dima.start], ['Английский', 1800, '#A86B12', false, 0]);
+    assert.deepEqual([dima.subject, dima.rate, dima.color, dima.archived, dima.start], ['Английский', 1800, '#9E6410', false, 0]);
     const plan = db.lessons.filter((l) => l.studentId === dima.id);
     const want = [0, 7, 14, 21].flatMap((k) => [d1, d3].map((d) => {
       const t = new Date(`${d}T12:00:00Z`);
@@ -65,7 +75,7 @@ test('a student is added with his weekly lessons, changed, archived and restored
       return t.toISOString().slice(0, 10);
     })).sort();
     assert.deepEqual(plan.map((l) => l.date).sort(), want);
-    assert.ok(plan.every((l) => l.time === '10:00' && l.dur === 90 && l.status === 'planned' && l.charge === 1));
+    assert.ok(plan.every((l) => l.time === (wdOf(l.date) === own ? '18:00' : '10:00') && l.dur === 90 && l.status === 'planned' && l.charge === 1));
     assert.equal(await subtitle(page), '4 активных');
 
     // changed: by the hour now, so his planned lessons are re-priced; a bare link gets https
@@ -156,7 +166,7 @@ test('several students from text, taken back; the search keeps its caret; a grou
     await toastIs(page, 'Добавлено учеников: 3');
     let db = await saved(page, home);
     assert.deepEqual(db.students.slice(3).map((s) => [s.name, s.subject, s.level, s.rate, s.color]), [
-      ['Маша Иванова', 'английский', '7 класс', 1500, '#A86B12'],
+      ['Маша Иванова', 'английский', '7 класс', 1500, '#9E6410'],
       ['Анна Котова', '', '', 1800, '#5B4BB7'],
       ['Петя Ким', 'физика', '', 1700, '#1F7A8C'],
     ]);

@@ -1,9 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  seriesDates, usualSlot, planWeekly, weeksToYearEnd, schoolYearEnd, addLessons, addGroupSlot, addedText, nextWeekday,
+  seriesDates, usualSlot, slotInWeek, planWeekly, weeksToYearEnd, schoolYearEnd, addLessons, addGroupSlot, addedText, nextWeekday,
 } from '../../src/core/teaching/series.js';
-import { travelClashes, placeLine } from '../../src/core/time/clashes.js';
+import { travelClashes, placeLine, firstOverlap, overlapText } from '../../src/core/time/clashes.js';
 import { wallToUtc } from '../../src/core/time/zones.js';
 import { weekday } from '../../src/core/time/dates.js';
 import { blank } from '../../src/core/document/schema.js';
@@ -42,11 +42,12 @@ test('a weekly series steps by calendar days: same weekday and wall-clock time a
     ['15:00', '14:00', '14:00', '14:00'], 'the UTC hour moves, the lesson does not');
 });
 
-test('a series of four warns about the third week\'s clash and adds all four', () => {
-  const db = journal([student('a'), student('b')], [lesson('b', { date: '2025-03-19', time: '16:00' })]);
+test('a series of four warns about the third week\'s overlap and adds all four', () => {
+  const db = journal([student('a'), student('b')], [lesson('b', { date: '2025-03-19', time: '15:30' })]);
   const r = addLessons(db, { student: db.students[0] }, { date: '2025-03-05', time: '16:00', dur: 60, n: 4 }, env);
   assert.equal(r.added, 4);
-  assert.equal(r.clash, '2025-03-19');
+  assert.deepEqual([r.overlap.date, r.overlap.time, r.overlap.lesson.studentId], ['2025-03-19', '16:00', 'b']);
+  assert.equal(overlapText(db, r.overlap), 'Внимание: 19 марта в 16:00 пересекается с уроком b Петров 15:30–16:30');
   assert.deepEqual(db.lessons.filter((l) => l.studentId === 'a').map((l) => l.date), ['2025-03-05', '2025-03-12', '2025-03-19', '2025-03-26']);
   assert.equal(addedText({ student: {} }, 4), 'Добавлено уроков: 4');
   assert.equal(addedText({ student: {} }, 1), 'Урок добавлен');
@@ -54,23 +55,35 @@ test('a series of four warns about the third week\'s clash and adds all four', (
   assert.equal(addedText({ group: {} }, 1), 'Групповой урок добавлен');
 });
 
-test('clashes are the same start, not an overlap; a group ignores its own lessons', () => {
+test('overlaps, not only the same start; touching ends and excused absences are free; a slot is not its own overlap', () => {
   const cases = [
-    // [existing lesson, new lesson's time, for the group?, clash?]
-    [{ time: '16:00' }, '16:00', false, true],
-    [{ time: '15:30' }, '16:00', false, false], // overlaps, starts earlier
-    [{ time: '16:00', status: 'missed' }, '16:00', false, true], // any lesson
-    [{ time: '16:00', gid: 'g' }, '16:00', true, false], // the same group
-    [{ time: '16:00', gid: 'h' }, '16:00', true, true], // another group
-    [{ time: '16:00' }, '16:00', true, true], // an individual lesson
+    // [existing lesson, new lesson's time and length, for the group?, overlap?]
+    [{ time: '16:00' }, '16:00', 60, false, true],
+    [{ time: '15:30' }, '16:00', 60, false, true], // starts earlier, still running
+    [{ time: '16:45' }, '16:00', 60, false, true], // starts before the new one ends
+    [{ time: '14:30', dur: 120 }, '16:00', 60, false, true], // a long one
+    [{ time: '15:00' }, '16:00', 60, false, false], // ends as the new one starts
+    [{ time: '17:00' }, '16:00', 60, false, false], // starts as the new one ends
+    [{ time: '16:30' }, '16:00', 30, false, false],
+    [{ time: '16:00', status: 'missed' }, '16:00', 60, false, false], // excused: the time is free
+    [{ time: '16:00', status: 'missed', noshow: true }, '16:00', 60, false, true],
+    [{ time: '16:00', status: 'done' }, '16:00', 60, false, true],
+    [{ time: '16:00', gid: 'g' }, '16:00', 60, true, true], // another slot of the same group
+    [{ time: '16:00', gid: 'h' }, '16:00', 60, true, true],
+    [{ time: '10:00' }, '16:00', 60, true, false], // the new slot's own records do not count
+    [{ time: '16:00', date: '2025-03-06' }, '16:00', 60, false, false], // another day
   ];
-  for (const [existing, time, forGroup, want] of cases) {
+  for (const [existing, time, dur, forGroup, want] of cases) {
     const db = journal([student('a'), student('b'), student('c')], [lesson('c', { date: '2025-03-05', ...existing })]);
-    db.groups = [{ id: 'g', name: 'Г', rate: 0, members: ['a', 'b'] }];
+    db.groups = [{ id: 'g', name: 'Г', rate: 0, members: ['a', 'b'] }, { id: 'h', name: 'Физики', rate: 0, members: ['c'] }];
     const who = forGroup ? { group: db.groups[0] } : { student: db.students[0] };
-    const r = addLessons(db, who, { date: '2025-03-05', time, dur: 60, n: 1 }, env);
-    assert.equal(r.clash !== '', want, JSON.stringify([existing, time, forGroup]));
+    const r = addLessons(db, who, { date: '2025-03-05', time, dur, n: 1 }, env);
+    assert.equal(r.overlap !== null, want, JSON.stringify([existing, time, dur, forGroup]));
   }
+  const db = journal([student('a'), student('c')], [lesson('c', { gid: 'h', time: '09:30' })]);
+  db.groups = [{ id: 'h', name: 'Физики', rate: 0, members: ['c'] }];
+  const hit = firstOverlap(db, [{ id: 'new', date: '2025-03-05', time: '10:00', dur: 45 }]);
+  assert.equal(overlapText(db, hit), 'Внимание: 5 марта в 10:00 пересекается с уроком группы «Физики» 09:30–10:30');
 });
 
 test('a new lesson\'s charge: 1, minutes ÷ 60 by the hour, a tariff\'s share; refusals', () => {
@@ -142,12 +155,15 @@ test('a new student\'s weekly plan starts today only while the time is ahead', (
     [{ weekdays: [1], time: '19:00', dur: 60, weeks: 2 }, ['2025-03-03', '2025-03-10']],
     [{ weekdays: [1], time: '18:00', dur: 60, weeks: 1 }, ['2025-03-10']], // the time has come
     [{ weekdays: [3, 0], time: '10:00', dur: 90, weeks: 2 }, ['2025-03-05', '2025-03-12', '2025-03-09', '2025-03-16']],
+    // a day with its own time: Monday at 19:00 is still ahead today, Wednesday keeps the common one
+    [{ weekdays: [1, 3], time: '16:00', times: { 1: '19:00' }, dur: 60, weeks: 1 }, ['2025-03-03', '2025-03-05'], ['19:00', '16:00']],
   ];
-  for (const [plan, want] of cases) {
+  for (const [plan, want, times] of cases) {
     const db = journal([s]);
     const added = planWeekly(db, s, plan, monday18, env);
     assert.deepEqual(added.map((l) => l.date), want, JSON.stringify(plan));
-    assert.ok(added.every((l) => l.time === plan.time && l.charge === plan.dur / 60 && l.status === 'planned'));
+    assert.deepEqual(added.map((l) => l.time), times || want.map(() => plan.time));
+    assert.ok(added.every((l) => l.charge === plan.dur / 60 && l.status === 'planned'));
   }
 });
 
@@ -183,4 +199,29 @@ test('travel: consecutive lessons in different places with too little time betwe
   assert.deepEqual(placeLine(db.students[1]), { text: '📍 у ученика: ул. Ленина, 1 · дорога ~40 мин', route: 'ул. Ленина, 1' });
   assert.deepEqual(placeLine(db.students[3]), { text: '📍 у меня · дорога ~30 мин', route: '' });
   assert.equal(placeLine(db.students[0]), null);
+});
+
+test('"+ Урок" on a shown week: the usual weekday when free, else the nearest free day of that week', () => {
+  // a: Wednesdays at 16:00 until the first week of March; b fills some times of the weeks after
+  const past = [lesson('a', { date: '2025-02-26', time: '16:00', status: 'done' }), lesson('a', { date: '2025-03-05', time: '16:00', status: 'done' })];
+  const cases = [
+    // [week's Monday, now, b's lessons, want]
+    ['2025-03-10', ['2025-03-03', '09:00'], [], '2025-03-12'], // the usual Wednesday
+    ['2025-03-10', ['2025-03-03', '09:00'], [{ date: '2025-03-12', time: '16:30' }], '2025-03-11'], // busy: Tuesday before Thursday
+    ['2025-03-10', ['2025-03-03', '09:00'], [{ date: '2025-03-12', time: '15:00', status: 'missed' }], '2025-03-12'], // an excused absence is free
+    ['2025-03-10', ['2025-03-03', '09:00'], ['11', '12', '13'].map((d) => ({ date: `2025-03-${d}`, time: '16:00' })), '2025-03-10'],
+    ['2025-03-03', ['2025-03-06', '09:00'], [], '2025-03-06'], // this week, Wednesday gone: Thursday
+    ['2025-03-03', ['2025-03-06', '17:00'], [], '2025-03-07'], // Thursday's 16:00 gone too
+    ['2025-02-17', ['2025-03-06', '09:00'], [], '2025-02-19'], // a past week keeps its own days
+    ['2025-02-24', ['2025-03-06', '09:00'], [], '2025-02-25'], // its own lesson is there: the day before
+  ];
+  for (const [monday, [date, time], busy, want] of cases) {
+    const db = journal([student('a'), student('b')], [...past, ...busy.map((x) => lesson('b', x))]);
+    const got = slotInWeek(db, 'a', undefined, monday, { date, time }, { time: '12:00', dur: 45 });
+    assert.deepEqual([got.date, got.time, got.dur, got.usual && got.usual.wd], [want, '16:00', 60, 3], `${monday} at ${date} ${time}`);
+  }
+  // nobody's usual time: the given one on the first free day ahead
+  const db = journal([student('a'), student('c')], [lesson('a', { date: '2025-03-10', time: '12:00', dur: 60 })]);
+  const got = slotInWeek(db, 'c', undefined, '2025-03-10', { date: '2025-03-03', time: '09:00' }, { time: '12:00', dur: 45 });
+  assert.deepEqual([got.date, got.time, got.dur, got.usual], ['2025-03-11', '12:00', 45, null]);
 });

@@ -171,6 +171,12 @@ test('the weekly plan: the first lesson is today only while the chosen time is a
     assert.ok(db.lessons.every((l) => l.studentId === s.id && l.status === 'planned' && l.time === time));
     assert.equal(addedText(s, added), `Маша добавлен(а), уроков в расписании: ${added}`);
   }
+  // a weekly plan laid over another student's lesson is added and warned about
+  const db = journal();
+  db.lessons.push(lesson('other', { date: '2025-03-05', time: '16:30', dur: 60 }));
+  const r = addStudent(db, fields(), { weekdays: [3], time: '16:00', dur: 60, weeks: 2 }, { date: MONDAY, time: '09:00' }, env);
+  assert.deepEqual([r.added, r.overlap && r.overlap.date, r.overlap && r.overlap.lesson.id], [2, '2025-03-05', db.lessons[0].id]);
+  assert.equal(addStudent(journal(), fields(), null, { date: MONDAY, time: '09:00' }, env).overlap, null);
 });
 
 test('the charge of planned lessons: length/60 by the hour, else 1; a new way of charging recomputes', () => {
@@ -199,6 +205,9 @@ test('the plan hint and the weeks ahead', () => {
   assert.equal(planHint({ weekdays: [], time: '16:00', weeks: 8 }), 'Выберите дни — уроки сразу появятся в расписании.');
   assert.equal(planHint({ weekdays: [3, 1], time: '16:00', weeks: 8 }), 'Будет поставлено уроков: 16 — по понедельникам и средам в 16:00');
   assert.equal(planHint({ weekdays: [0, 5, 1], time: '10:30', weeks: 4 }), 'Будет поставлено уроков: 12 — по понедельникам, пятницам и воскресеньям в 10:30');
+  assert.equal(planHint({ weekdays: [3, 1], time: '16:00', times: { 1: '16:00', 3: '16:00' }, weeks: 8 }), 'Будет поставлено уроков: 16 — по понедельникам и средам в 16:00');
+  assert.equal(planHint({ weekdays: [3, 1, 5], time: '16:00', times: { 3: '18:30' }, weeks: 4 }),
+    'Будет поставлено уроков: 12 — по понедельникам в 16:00, средам в 18:30 и пятницам в 16:00');
   assert.equal(aheadWeeks('16', MONDAY), 16);
   assert.equal(aheadWeeks('year', '2025-05-24'), 1);
   assert.equal(aheadWeeks('year', '2025-09-01'), 39);

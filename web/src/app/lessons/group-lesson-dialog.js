@@ -9,12 +9,14 @@ import { units } from '../../core/money/charge.js';
 import { stateOf, setState, moveLesson } from '../../core/teaching/lessons.js';
 import { slotOf } from '../../core/teaching/slots.js';
 import { dayWord } from '../../core/time/dates.js';
+import { firstOverlap, overlapText } from '../../core/time/clashes.js';
 import { nb, lw } from '../../core/text/words.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { avatar } from '../ui/chips.js';
 import { value } from '../ui/form.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
+import { toastsLater } from '../shell/toast.js';
 import { conductReady, openConduct } from './conduct-hook.js';
 import { entryButtons } from './lesson-fields.js';
 
@@ -88,19 +90,24 @@ function readSlot(el) {
 function apply(el, plannedDone, opts) {
   const { states, date, time, note } = readSlot(el);
   closeModal();
-  return change((db) => {
+  let overlap = null;
+  const r = change((db) => {
     let done = 0;
+    const moved = [];
     for (const [id, st] of states) {
       const l = db.lessons.find((x) => x.id === id);
       if (!l) continue;
       const state = st === 'planned' && plannedDone ? 'done' : st;
       setState(l, state);
       if (state === 'done') done++;
-      moveLesson(l, date || l.date, time || l.time);
+      if (moveLesson(l, date || l.date, time || l.time)) moved.push(l);
       l.note = note;
     }
+    if (moved.length) overlap = firstOverlap(db, moved);
     return { done, n: states.size };
   }, opts);
+  if (r && overlap) toastsLater([overlapText(S.db, overlap)]);
+  return r;
 }
 
 onClick('slot-save', (el) => apply(el, false, { ok: 'Сохранено' }));

@@ -9,7 +9,7 @@ import { units, tariffCharge } from '../../core/money/charge.js';
 import { tariffOf, subjOf } from '../../core/money/prices.js';
 import { DURS, stateOf, setState, markText, unitChoices, lessonSubject, writeBack } from '../../core/teaching/lessons.js';
 import { slotOf } from '../../core/teaching/slots.js';
-import { placeLine } from '../../core/time/clashes.js';
+import { placeLine, firstOverlap, overlapText } from '../../core/time/clashes.js';
 import { dayWord } from '../../core/time/dates.js';
 import { stuTimeNote } from '../../core/time/zones.js';
 import { nb, lw } from '../../core/text/words.js';
@@ -19,6 +19,7 @@ import { avatar, balPill, statusPill } from '../ui/chips.js';
 import { option, value, field } from '../ui/form.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
+import { toastsLater } from '../shell/toast.js';
 import { tutorTz } from '../shell/tutor-time.js';
 import { openConduct } from './conduct-hook.js';
 import { groupLessonModal } from './group-lesson-dialog.js';
@@ -150,18 +151,24 @@ function fieldsOf(box) {
   };
 }
 
-// Every button but "Удалить" writes the fields back first, then acts, in one change.
+// Every button but "Удалить" writes the fields back first, then acts, in one change. A lesson
+// moved or lengthened onto another is warned about after the change's own message.
 function writeAnd(el, act, opts) {
   const f = fieldsOf(el.closest('.dialog'));
   const id = el.dataset.lesson;
   closeModal();
-  return change((db) => {
+  let overlap = null;
+  const lesson = change((db) => {
     const l = db.lessons.find((x) => x.id === id);
     if (!l) return null;
+    const was = [l.date, l.time, l.dur].join(' ');
     writeBack(l, f);
+    if ([l.date, l.time, l.dur].join(' ') !== was) overlap = firstOverlap(db, [l]);
     act(l);
     return l;
   }, opts);
+  if (lesson && overlap) toastsLater([overlapText(S.db, overlap)]);
+  return lesson;
 }
 
 onClick('lesson-open', (el) => lessonModal(el.dataset.lesson));

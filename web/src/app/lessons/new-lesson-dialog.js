@@ -5,11 +5,11 @@ import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
 import { stu, grp, active } from '../../core/document/lookups.js';
 import { subjOf } from '../../core/money/prices.js';
-import { usualSlot, addLessons, addedText, REPEATS, WD_DATIVE } from '../../core/teaching/series.js';
-import { travelClashes } from '../../core/time/clashes.js';
-import { fmtDate } from '../../core/time/dates.js';
+import { usualSlot, slotInWeek, addLessons, addedText, REPEATS, WD_DATIVE } from '../../core/teaching/series.js';
+import { weekday } from '../../core/time/dates.js';
+import { travelClashes, overlapText } from '../../core/time/clashes.js';
 import { modal, closeModal } from '../shell/modal.js';
-import { toast } from '../shell/toast.js';
+import { toast, toastsLater } from '../shell/toast.js';
 import { option, value, field, refuse } from '../ui/form.js';
 import { setHtml } from '../shell/dom.js';
 import { onClick } from '../shell/acts.js';
@@ -18,8 +18,6 @@ import { clockNow } from '../shell/tutor-time.js';
 import { env } from '../shell/clock.js';
 import { runCommand, provide } from '../shell/commands.js';
 import { durOptions, extraSelects } from './lesson-fields.js';
-
-const LATER_MS = 2900;
 
 const groupsOffered = () => S.db.groups.filter((g) => !g.archived);
 const membersOf = (g) => g.members.filter((id) => {
@@ -38,25 +36,41 @@ function whoOptions(chosen) {
 
 const hasExtras = (s) => Boolean(s && ((s.tariffs || []).length || (s.subjects || []).length));
 
-// The usual slot of the chosen student or group (for a student with extra subjects, of the chosen one).
-function usualFor(box) {
+// The slot filled in for a student or group: the usual one, or, for a week shown in the schedule,
+// the one moved into that week. → {date, time, dur, usual} or null
+function proposed(key, subj, week) {
+  if (week) {
+    const t = S.db.teacher;
+    return slotInWeek(S.db, usualKey(key), subj, week, clockNow(), { time: t.lessonTime || '16:00', dur: t.dur || 60 });
+  }
+  const usual = usualSlot(S.db, usualKey(key), subj, clockNow());
+  return usual && { date: usual.date, time: usual.time, dur: usual.dur, usual };
+}
+
+// For the chosen student or group (for a student with extra subjects, the chosen subject).
+function proposedFor(box, week) {
   const key = value(box, 'who');
   const s = studentOf(key);
   const subj = s && (s.subjects || []).length ? value(box, 'subj') : undefined;
-  return usualSlot(S.db, usualKey(key), subj, clockNow());
+  return proposed(key, subj, week);
 }
 
-function showUsual(box, slot) {
-  field(box, 'date').value = slot.date;
-  field(box, 'time').value = slot.time;
-  field(box, 'dur').value = String(slot.dur);
-  box.querySelector('.usual').textContent = `Как обычно: по ${WD_DATIVE[slot.wd]} в ${slot.time}, ${slot.dur} мин — подставлено`;
+// Said only when the date is on the usual weekday: a week's busy day may move it.
+const usualText = (p) => (p && p.usual && weekday(p.date) === p.usual.wd
+  ? `Как обычно: по ${WD_DATIVE[p.usual.wd]} в ${p.time}, ${p.dur} мин — подставлено` : '');
+
+function showProposed(box, p) {
+  field(box, 'date').value = p.date;
+  field(box, 'time').value = p.time;
+  field(box, 'dur').value = String(p.dur);
+  box.querySelector('.usual').textContent = usualText(p);
 }
 
 const defaultDur = (slot) => (slot && slot.dur) || S.db.teacher.dur || 60;
 
-// date, time: given by the caller or ""; who: "s:id", "g:id" or "".
-export function newLessonModal(date = '', time = '', who = '') {
+// date, time: given by the caller or ""; who: "s:id", "g:id" or ""; week: the Monday of the week
+// the schedule shows, when opened there.
+export function newLessonModal(date = '', time = '', who = '', week = '') {
   const students = active(S.db);
   if (!students.length) {
     toast('Сначала добавьте ученика');
@@ -65,7 +79,7 @@ export function newLessonModal(date = '', time = '', who = '') {
   }
   const key = who && (studentOf(who) || (who.startsWith('g:') && grp(S.db, who.slice(2)))) ? who : `s:${students[0].id}`;
   const s = studentOf(key);
-  const slot0 = usualSlot(S.db, usualKey(key), undefined, clockNow());
+  const slot0 = proposed(key, undefined, week);
   const fill = !date && !time && slot0;
   const d0 = fill ? slot0.date : date || S.today;
   const t0 = fill ? slot0.time : time || S.db.teacher.lessonTime || '16:00';
@@ -78,7 +92,7 @@ export function newLessonModal(date = '', time = '', who = '') {
       <label class="field"><span>Длительность</span><select class="input" name="dur">${durOptions(defaultDur(slot0))}</select></label>
     </div>
     <label class="field"><span>Повторять</span><select class="input" name="repeat">${REPEATS.map((r) => option(r.n, r.label, 1))}</select></label>
-    <p class="hint usual" aria-live="polite">${fill ? `Как обычно: по ${WD_DATIVE[slot0.wd]} в ${slot0.time}, ${slot0.dur} мин — подставлено` : ''}</p>
+    <p class="hint usual" aria-live="polite">${fill ? usualText(slot0) : ''}</p>
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
       <button type="button" class="btn primary" data-act="lessons-add">Добавить</button></div>`, (box) => {
     let edited = false;
@@ -92,8 +106,8 @@ export function newLessonModal(date = '', time = '', who = '') {
     }
     const refill = () => {
       if (edited) return;
-      const slot = usualFor(box);
-      if (slot) showUsual(box, slot);
+      const slot = proposedFor(box, week);
+      if (slot) showProposed(box, slot);
       else box.querySelector('.usual').textContent = '';
     };
     field(box, 'who').addEventListener('change', () => {
@@ -107,15 +121,10 @@ export function newLessonModal(date = '', time = '', who = '') {
       if (durTyped) return; // a length the tutor chose stays
       // a subject has its own length: the subject's, else the usual one, else the tutor's
       const x = subjOf(studentOf(value(box, 'who')), ev.target.value);
-      const slot = usualFor(box);
+      const slot = proposedFor(box, week);
       field(box, 'dur').value = String((x && x.dur) || defaultDur(slot));
     });
   });
-}
-
-// The toasts that follow "Добавлено": a travel problem on the first date, then a clash.
-function later(messages) {
-  messages.filter(Boolean).forEach((m, i) => setTimeout(() => toast(m), LATER_MS * (i + 1)));
 }
 
 function travelNote(sid, date) {
@@ -146,7 +155,8 @@ onClick('lessons-add', (el) => {
     return addLessons(db, gid ? { group: db.groups.find((x) => x.id === gid) } : { ...who, student: stu(db, s.id) }, plan, env());
   }, { ok: (res) => res && !res.error && addedText(who, res.added) });
   if (!r || r.error) return;
-  later([s && travelNote(s.id, plan.date), r.clash && `Внимание: на ${fmtDate(r.clash)} в ${plan.time} уже есть урок`]);
+  // after "Добавлено": a travel problem on the first date, then an overlap
+  toastsLater([s && travelNote(s.id, plan.date), r.overlap && overlapText(S.db, r.overlap)]);
 });
 
 provide('lesson', () => newLessonModal());

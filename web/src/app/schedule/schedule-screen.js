@@ -60,16 +60,18 @@ function about(l, clock) {
 
 const tip = (l, a) => [a.name, a.subject, timeRange(l), a.label].filter(Boolean).join(' · ');
 
-// The page is at most 76rem wide, a day column under 10rem: two lessons side by side in it could
-// not be read. Overlapping lessons get one lane, the others a "+N" in a strip at the side.
-const LANES = 1;
+// The page is at most 76rem wide, a day column under 10rem: two overlapping lessons stand side by
+// side, each with the first name and the start; a third and more wait behind a "+N" in a strip at
+// the side.
+const LANES = 2;
 const STRIP = '1.25rem';
 
 // side: {lane, lanes, crowded} of the block among those it overlaps.
 function block(l, box, side, clock) {
   const a = about(l, clock);
-  const short = a.group ? `👥 ${a.name}` : a.name.split(/\s+/).slice(0, 2).join(' ');
-  const time = timeRange(l) + (a.several ? ` · ${a.subject}` : '');
+  const narrow = side.lanes > 1;
+  const short = a.group ? `👥 ${a.name}` : a.name.split(/\s+/).slice(0, narrow ? 1 : 2).join(' ');
+  const time = narrow ? l.time : timeRange(l) + (a.several ? ` · ${a.subject}` : '');
   const room = side.crowded ? `(100% - ${STRIP})` : '100%';
   const place = side.lanes > 1 || side.crowded
     ? `;left:calc(${side.lane} * ${room} / ${side.lanes} + 0.125rem);right:auto;width:calc(${room} / ${side.lanes} - 0.25rem)`
@@ -258,5 +260,6 @@ onClick('grid-more', (el) => {
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Закрыть</button></div>`);
 });
 
-onClick('lesson-new', () => newLessonModal());
+// on the schedule a new lesson is proposed in the week shown there
+onClick('lesson-new', () => newLessonModal('', '', '', S.view === 'schedule' ? S.weekStart : ''));
 onClick('day-lesson', (el) => newLessonModal(el.dataset.date, S.db.teacher.lessonTime || '16:00'));

@@ -6,6 +6,7 @@ import { onClick } from './acts.js';
 
 const WITH_ACTION_MS = 8000;
 const PLAIN_MS = 2800;
+const LATER_MS = 2900;
 
 let box = null;
 let timer = null;
@@ -39,6 +40,11 @@ export function toast(text, action) {
   setHtml(el, html`<span class="toast-text">${text}</span>${action ? html`<button type="button" class="toast-act" data-act="toast-act">${action.label}</button>` : ''}`);
   el.hidden = false;
   timer = setTimeout(dropToast, action ? WITH_ACTION_MS : PLAIN_MS);
+}
+
+// Warnings that follow a change's own message, each after the one before has been read.
+export function toastsLater(messages) {
+  messages.filter(Boolean).forEach((m, i) => setTimeout(() => toast(m), LATER_MS * (i + 1)));
 }
 
 // Removes the message if it still carries the action with this tag.

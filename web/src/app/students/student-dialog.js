@@ -6,12 +6,13 @@ import { html } from '../../core/text/html.js';
 import { stu } from '../../core/document/lookups.js';
 import { famChoices } from '../../core/money/balance.js';
 import { TZ_LIST, tzName } from '../../core/time/zones.js';
+import { overlapText } from '../../core/time/clashes.js';
 import {
   PLACES, WEEKDAYS, AHEAD, AHEAD_DEFAULT, newStudentDefaults, studentFields, addStudent, addedText,
   saveStudent, savedText, setArchived, archivedText, foldOpen, famValue, planHint, aheadWeeks, tariffsText, startShown,
 } from '../../core/views/student-form.js';
 import { modal, closeModal } from '../shell/modal.js';
-import { toast } from '../shell/toast.js';
+import { toast, toastsLater } from '../shell/toast.js';
 import { option, value, field, refuse } from '../ui/form.js';
 import { setHtml } from '../shell/dom.js';
 import { onClick } from '../shell/acts.js';
@@ -51,18 +52,38 @@ function planBox() {
   return html`<fieldset class="field plan-box"><legend>Постоянные уроки <span class="muted">— можно пропустить</span></legend>
     <div class="wd-toggles" role="group" aria-label="Дни недели">${WEEKDAYS.map((w) => html`<button type="button" class="wd-toggle" data-wd="${w.wd}" aria-pressed="false">${w.label}</button>`)}</div>
     <div class="form-grid three">
-      <label class="field"><span>Время</span><input class="input" type="time" name="ptime" step="900" value="${t.lessonTime || '16:00'}"></label>
+      <label class="field"><span class="ptime-label">Время</span><input class="input" type="time" name="ptime" step="900" value="${t.lessonTime || '16:00'}"></label>
       <label class="field"><span>Длительность</span><select class="input" name="pdur">${durOptions(t.dur || 60)}</select></label>
       <label class="field"><span>На сколько вперёд</span><select class="input" name="ahead">${AHEAD.map((a) => option(a.key, a.label, AHEAD_DEFAULT))}</select></label>
     </div>
+    <div class="wd-times" hidden></div>
     <p class="hint plan-hint" aria-live="polite"></p>
   </fieldset>`;
 }
 
+const chosenDays = (box) => [...box.querySelectorAll('.wd-toggle[aria-pressed="true"]')].map((b) => Number(b.dataset.wd));
+const dayLabel = (wd) => WEEKDAYS.find((w) => w.wd === wd).label;
+
+// "Время" is the first chosen day's; every other chosen day gets its own field, which follows
+// that time until it is changed there.
+function drawDayTimes(box) {
+  const [first, ...rest] = chosenDays(box);
+  const holder = box.querySelector('.wd-times');
+  const common = value(box, 'ptime');
+  const kept = new Map([...holder.querySelectorAll('input')].filter((i) => i.dataset.typed).map((i) => [Number(i.dataset.wd), i.value]));
+  box.querySelector('.ptime-label').textContent = rest.length ? `Время, ${dayLabel(first)}` : 'Время';
+  setHtml(holder, html`${rest.map((wd) => html`<label class="field"><span>${dayLabel(wd)}</span>
+    <input class="input" type="time" step="900" name="ptime-${wd}" data-wd="${wd}"${kept.has(wd) ? html` data-typed="1"` : ''} value="${kept.has(wd) ? kept.get(wd) : common}"></label>`)}`);
+  holder.hidden = !rest.length;
+}
+
 function readPlan(box, today) {
+  const times = {};
+  for (const input of box.querySelectorAll('.wd-times input')) times[input.dataset.wd] = input.value;
   return {
-    weekdays: [...box.querySelectorAll('.wd-toggle[aria-pressed="true"]')].map((b) => Number(b.dataset.wd)),
+    weekdays: chosenDays(box),
     time: value(box, 'ptime'),
+    times,
     dur: Number(value(box, 'pdur')) || 60,
     weeks: aheadWeeks(value(box, 'ahead'), today),
   };
@@ -163,6 +184,14 @@ function mount(box, existing) {
     const b = ev.target instanceof Element ? ev.target.closest('.wd-toggle') : null;
     if (!b) return;
     b.setAttribute('aria-pressed', b.getAttribute('aria-pressed') === 'true' ? 'false' : 'true');
+    drawDayTimes(box);
+    hint();
+  });
+  field(box, 'ptime').addEventListener('input', () => {
+    for (const input of box.querySelectorAll('.wd-times input:not([data-typed])')) input.value = value(box, 'ptime');
+  });
+  box.querySelector('.wd-times').addEventListener('input', (ev) => {
+    ev.target.dataset.typed = '1';
     hint();
   });
   for (const name of ['ptime', 'pdur', 'ahead']) field(box, name).addEventListener('input', hint);
@@ -223,13 +252,15 @@ onClick('student-save', (el) => {
   }
   const clock = clockNow();
   const plan = readPlan(box, clock.date);
-  if (plan.weekdays.length && !plan.time) {
-    refuse(box, 'ptime', 'Укажите время уроков');
+  const untimed = !plan.weekdays.length ? '' : !plan.time ? 'ptime' : Object.keys(plan.times).find((wd) => !plan.times[wd]);
+  if (untimed) {
+    refuse(box, untimed === 'ptime' ? 'ptime' : `ptime-${untimed}`, 'Укажите время уроков');
     toast('Укажите время уроков');
     return;
   }
   closeModal();
-  change((db) => addStudent(db, f, plan, clock, env()), { ok: (r) => r && addedText(r.s, r.added), undo: 'Ученик не добавлен' });
+  const r = change((db) => addStudent(db, f, plan, clock, env()), { ok: (res) => res && addedText(res.s, res.added), undo: 'Ученик не добавлен' });
+  if (r && r.overlap) toastsLater([overlapText(S.db, r.overlap)]);
 });
 
 onClick('student-archive', (el) => {

@@ -5,7 +5,7 @@
 import { addDays, weekday } from '../time/dates.js';
 import { stu } from '../document/lookups.js';
 import { tariffCharge, groupCharge } from '../money/charge.js';
-import { firstClash } from '../time/clashes.js';
+import { firstOverlap } from '../time/clashes.js';
 import { tariffOf, subjOf, lessonEntry } from '../money/prices.js';
 import { uid } from '../document/ids.js';
 
@@ -81,6 +81,24 @@ export function usualSlot(db, key, subj, clock) {
   return slot;
 }
 
+// "+ Урок" on a shown week of the schedule: the usual slot moved into that week, on the usual
+// weekday when the tutor is free then, else on the nearest free day of the week (the earlier of
+// two as near). Days already past are passed over while the week has days ahead. Without a usual
+// slot, the given time and length on the first free day. → {date, time, dur, usual: the slot or null}
+export function slotInWeek(db, key, subj, monday, clock, { time, dur }) {
+  const usual = usualSlot(db, key, subj, clock);
+  const at = usual ? usual.time : time;
+  const len = usual ? usual.dur : dur;
+  const week = Array.from({ length: 7 }, (_, i) => addDays(monday, i));
+  const ahead = week.filter((d) => d > clock.date || (d === clock.date && clock.time < at));
+  const days = ahead.length ? ahead : week;
+  const place = (d) => (weekday(d) + 6) % 7; // Monday first
+  const wanted = usual ? (usual.wd + 6) % 7 : place(days[0]);
+  const near = [...days].sort((a, b) => Math.abs(place(a) - wanted) - Math.abs(place(b) - wanted) || place(a) - place(b));
+  const free = near.find((date) => !firstOverlap(db, [{ id: '', date, time: at, dur: len }]));
+  return { date: free || near[0], time: at, dur: len, usual };
+}
+
 // School years end on 31 May: next year's from June on, this year's before.
 export function schoolYearEnd(today) {
   const y = Number(today.slice(0, 4)) + (Number(today.slice(5, 7)) >= 6 ? 1 : 0);
@@ -95,13 +113,14 @@ export function weeksToYearEnd(today) {
 
 // The weekly plan of a new student: for each weekday (0 = Sunday) the first date is today when
 // it has that weekday and the time is still ahead, else the next such day; then one a week.
-// Returns the lessons added.
-export function planWeekly(db, s, { weekdays, time, dur, weeks }, clock, env) {
+// times: {wd: time} where a day has its own time, else time. Returns the lessons added.
+export function planWeekly(db, s, { weekdays, time, times, dur, weeks }, clock, env) {
   const added = [];
   for (const wd of weekdays) {
-    const first = nextWeekday(clock.date, wd, clock.time < time);
+    const at = (times && times[wd]) || time;
+    const first = nextWeekday(clock.date, wd, clock.time < at);
     for (const date of seriesDates(first, weeks)) {
-      const l = newLesson(s, { date, time, dur }, env);
+      const l = newLesson(s, { date, time: at, dur }, env);
       db.lessons.push(l);
       added.push(l);
     }
@@ -111,21 +130,20 @@ export function planWeekly(db, s, { weekdays, time, dur, weeks }, clock, env) {
 
 // "Добавить" of the new-lessons dialog: the first date and the same weekday of the following
 // weeks, n in all. who: {student, tariff, subj} or {group}. Returns {error} or {added (lessons
-// added, or slots for a group), clash (the first date on which another lesson starts at that time,
-// or "")}. Clashes are warned about, never refused.
+// added, or slots for a group), overlap ({date, time, lesson}: the first new lesson that overlaps
+// another, or null)}. Overlaps are warned about, never refused.
 export function addLessons(db, who, { date, time, dur, n }, env) {
   if (!date || !time) return { error: 'Укажите дату и время' };
   const dates = seriesDates(date, n);
+  const from = db.lessons.length;
   if (who.group) {
     const g = who.group;
     if (!g.members.some((id) => stu(db, id) && !stu(db, id).archived)) return { error: 'В группе нет учеников' };
-    const clash = firstClash(db, dates, time, g.id);
     for (const d of dates) addGroupSlot(db, g, d, time, dur, env);
-    return { added: dates.length, clash };
+  } else {
+    for (const d of dates) db.lessons.push(newLesson(who.student, { date: d, time, dur, tariff: who.tariff, subj: who.subj }, env));
   }
-  const clash = firstClash(db, dates, time);
-  for (const d of dates) db.lessons.push(newLesson(who.student, { date: d, time, dur, tariff: who.tariff, subj: who.subj }, env));
-  return { added: dates.length, clash };
+  return { added: dates.length, overlap: firstOverlap(db, db.lessons.slice(from)) };
 }
 
 export function addedText(who, n) {

@@ -1,20 +1,40 @@
-// Warnings about the schedule that never block: two lessons starting together, and too little
+// Warnings about the schedule that never block: two lessons at overlapping times, and too little
 // time to travel between two lessons in different places.
 
-import { stu } from '../document/lookups.js';
-import { toMin } from './dates.js';
+import { stu, grp } from '../document/lookups.js';
+import { toMin, fmtDate } from './dates.js';
+import { timeRange } from './week.js';
 import { collapseSlots } from '../teaching/slots.js';
 import { visible, sortByStart } from '../teaching/lessons.js';
 
-// Whether a new lesson at date and time starts together with a lesson already there. A clash is
-// the same start, not an overlap. For a group, lessons of that same group do not count.
-export function clashes(db, date, time, gid) {
-  return db.lessons.some((l) => l.date === date && l.time === time && (!gid || l.gid !== gid));
+// Whether two lessons of a day overlap: touching ends do not, and an excused absence leaves its
+// time free.
+function overlap(a, b) {
+  if (b.status === 'missed' && !b.noshow) return false;
+  const from = toMin(a.time);
+  return toMin(b.time) < from + (a.dur || 60) && from < toMin(b.time) + (b.dur || 60);
 }
 
-// The first of the dates that clashes, or "".
-export function firstClash(db, dates, time, gid) {
-  return dates.find((d) => clashes(db, d, time, gid)) || '';
+// The first of the lessons just added or moved (a series, a group's slot), by date and time, that
+// overlaps a lesson outside them: {date, time, lesson} or null. A lesson not yet in the journal
+// may be asked about too.
+export function firstOverlap(db, placed) {
+  const mine = new Set(placed.map((l) => l.id));
+  const days = new Map(placed.map((l) => [l.date, []]));
+  for (const l of db.lessons) if (days.has(l.date) && !mine.has(l.id)) days.get(l.date).push(l);
+  for (const l of sortByStart([...placed])) {
+    const lesson = days.get(l.date).find((other) => overlap(l, other));
+    if (lesson) return { date: l.date, time: l.time, lesson };
+  }
+  return null;
+}
+
+// "Внимание: 19 марта в 16:00 пересекается с уроком Борис Ким 15:30–16:30"
+export function overlapText(db, { date, time, lesson }) {
+  const g = lesson.gid ? grp(db, lesson.gid) : undefined;
+  const s = stu(db, lesson.studentId);
+  const who = g ? `группы «${g.name}»` : (s && s.name) || 'ученика';
+  return `Внимание: ${fmtDate(date)} в ${time} пересекается с уроком ${who} ${timeRange(lesson)}`;
 }
 
 function placeKey(s) {

@@ -12,6 +12,7 @@ import { DURS } from '../teaching/lessons.js';
 import { rechargeBilling } from '../money/charge.js';
 import { famOthers, famSet } from '../money/balance.js';
 import { planWeekly, weeksToYearEnd, WD_DATIVE } from '../teaching/series.js';
+import { firstOverlap } from '../time/clashes.js';
 import { firstName } from '../text/words.js';
 import { typedNumber, TYPED } from '../money/typed.js';
 
@@ -224,8 +225,9 @@ export function famValue(db, s) {
   return others.length ? others[0].id : '';
 }
 
-// A new student: a new identifier, the next colour, not archived. plan: {weekdays, time, dur,
-// weeks} or nothing; clock: {date, time} now on the tutor's clocks. → {s, added: lessons planned}
+// A new student: a new identifier, the next colour, not archived. plan: {weekdays, time, times,
+// dur, weeks} or nothing; clock: {date, time} now on the tutor's clocks. → {s, added: lessons
+// planned, overlap: the first of them on another lesson's time, or null}
 export function addStudent(db, f, plan, clock, env) {
   const s = {
     id: uid(env.now, env.random), name: '', subject: '', level: '', rate: 0, start: 0, phone: '', parent: '', notes: '',
@@ -235,7 +237,7 @@ export function addStudent(db, f, plan, clock, env) {
   writeFields(db, s, f, env);
   db.students.push(s);
   const added = plan && plan.weekdays.length ? planWeekly(db, s, plan, clock, env) : [];
-  return { s, added: added.length };
+  return { s, added: added.length, overlap: firstOverlap(db, added) };
 }
 
 export function addedText(s, n) {
@@ -265,14 +267,17 @@ export function foldOpen(s) {
   return Boolean(s && (s.parent || s.board || s.tz || s.payer === 'org' || s.billing === 'hour' || s.notes));
 }
 
-// The weekly plan's line under the toggles. plan: {weekdays (wd, 0 = Sunday), time, weeks}.
+// The weekly plan's line under the toggles. plan: {weekdays (wd, 0 = Sunday), time, times (a
+// day's own time), weeks}: "по вторникам и четвергам в 16:00", or each day with its time.
 export function planHint(plan) {
   const n = plan.weekdays.length;
   if (!n) return 'Выберите дни — уроки сразу появятся в расписании.';
   const order = WEEKDAYS.map((w) => w.wd).filter((wd) => plan.weekdays.includes(wd));
-  const names = order.map((wd) => WD_DATIVE[wd]);
-  const days = names.length > 1 ? `${names.slice(0, -1).join(', ')} и ${names[names.length - 1]}` : names[0];
-  return `Будет поставлено уроков: ${n * plan.weeks} — по ${days} в ${plan.time}`;
+  const at = (wd) => (plan.times && plan.times[wd]) || plan.time;
+  const and = (list) => (list.length > 1 ? `${list.slice(0, -1).join(', ')} и ${list[list.length - 1]}` : list[0]);
+  const same = order.every((wd) => at(wd) === at(order[0]));
+  const days = same ? `${and(order.map((wd) => WD_DATIVE[wd]))} в ${at(order[0])}` : and(order.map((wd) => `${WD_DATIVE[wd]} в ${at(wd)}`));
+  return `Будет поставлено уроков: ${n * plan.weeks} — по ${days}`;
 }
 
 // ---- "Несколько учеников" ----

@@ -64,7 +64,7 @@ for (const theme of ['light', 'dark']) {
       await page.type('input[name="topic"]', 'Past Simple');
       await page.type('textarea[name="hwText"]', 'Упражнение 3');
       assert.match(await page.$eval('[data-part="report"] .hint', (el) => el.textContent),
-        /^В Telegram уйдёт каждому подключённому \(0\), с его балансом\. Без бота: Аня, Борис, Вера — текст можно будет скопировать\.$/);
+        /^Каждому участнику — свой текст с его балансом: после сохранения его можно будет скопировать\.$/);
       await dialogShot(page, `chain-group-${theme}`);
 
       await page.click('[data-act="ch-done"]');

@@ -106,7 +106,7 @@ test('one student: marking, topic, grade, homework with a file, the report by ha
     // sending by hand: the text, WhatsApp with the phone rewritten to 7…, Telegram
     assert.equal(await text(page, '#modal-root h2'), 'Отчёт: Аня Петрова');
     assert.equal(await page.$eval('.share-text', (el) => el.value), report);
-    assert.equal(await text(page, '.share-one .hint'), 'Аня Петрова пока не подключён(а) к Telegram-боту — отправьте сообщение сами.');
+    assert.equal(await page.$('.share-one .hint'), null, 'no word of a bot this build does not have');
     await page.evaluate(() => {
       window.__opened = [];
       window.nativeOpen = (url) => {

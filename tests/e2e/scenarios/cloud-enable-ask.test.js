@@ -39,6 +39,12 @@ test('"Включить": the first computer starts the cloud, the second joins 
   const journalB = { v: 2, teacher: { name: 'Ирина Павловна', theme: 'light' }, students: [{ id: 'st9', name: 'Вера Соколова' }] };
   const env = (bus) => ({ UROKODEL_SERVER: server.url, DBUS_SESSION_BUS_ADDRESS: bus });
   await withProgram(ownJournal(), { t, env: env(busA) }, (a) => withProgram(journalB, { t, env: env(busB) }, async (b) => {
+    // with a journal server the help speaks of the cloud (and still not of a bot this build lacks)
+    await a.page.keyboard.press('F1');
+    await a.page.waitForSelector('#modal-root .help-topic');
+    const topics = await a.page.$$eval('#modal-root .help-topic summary', (els) => els.map((e) => e.textContent));
+    assert.ok(topics.includes('Облако: телефон и ссылки') && !topics.some((x) => /Telegram|ИИ/.test(x)), topics.join(' | '));
+    await a.page.keyboard.press('Escape');
     const asked = await askToEnable(a.page);
     assert.ok(asked.includes('Облако уже включено на другом вашем устройстве? Тогда нажмите там «Подключить устройство» и введите код здесь'), asked.join(' | '));
     const buttons = asked.slice(-3);

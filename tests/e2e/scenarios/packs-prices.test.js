@@ -49,7 +49,7 @@ test('"Новая цена с даты": the preview, the change from next month
     await pressIn(page, 'Изменить цену');
     await toastIs(page, `Новая цена с ${fmtDate(nextMonthFirst())}: учеников — 2`);
     await page.waitForSelector('#modal-root .copy-item');
-    assert.match(await dialogText(page), /^Сообщения о новой цене Этим ученикам бот не подключён — скопируйте и отправьте сами\./);
+    assert.match(await dialogText(page), /^Сообщения о новой цене Скопируйте и отправьте каждому сами\./);
     const items = await texts(page, '#modal-root .copy-text');
     assert.equal(items[0].replace(/\u00a0/g, ' '), `Здравствуйте! С ${fmtDate(nextMonthFirst())} стоимость урока — 2 140 ₽ (сейчас 2 000 ₽). Уже оплаченные уроки остаются по прежней цене. Спасибо, что занимаетесь!`);
     assert.match(items[1], /^Вера, здравствуйте! /);

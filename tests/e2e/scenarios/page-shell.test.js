@@ -66,6 +66,9 @@ test('keys: Escape closes, Ctrl+K replaces any dialog, the rest wait while a dia
   withProgram(ownJournal(), { t }, async ({ page }) => {
     await page.keyboard.press('F1');
     assert.equal(await dialogTitle(page), 'Справка');
+    // without a journal server, the bot or the assistant in this build, the help does not speak of them
+    const topics = await page.$$eval('#modal-root .help-topic summary', (els) => els.map((e) => e.textContent));
+    assert.ok(topics.includes('Горячие клавиши') && !topics.some((x) => /ИИ|Облако|Telegram/.test(x)), topics.join(' | '));
     await chord(page, 'n');
     await chord(page, '3');
     assert.equal(await active(page), 'today', 'no shortcut acts under a dialog');

@@ -89,7 +89,7 @@ test('"Сегодня": the blocks, marking a past lesson, lesson mode', async (
       `👥 Английский 7А ${dayWord(day(-1), day(0))}, 12:00 · проведён или пропуск? Отметить`,
     ], 'newest first; a group slot offers only "Отметить"');
     assert.match(marks[2], /^БК Борис Ким .*, 10:00 · проведён или пропуск\? ✓ Был Не был Отчёт…$/);
-    assert.match(await textOf(page, '.td-card:nth-child(3)'), /Вера Смирнова завтра в 18:00 · нет Telegram-бота WhatsApp Telegram ✓ Подключите ученика/);
+    assert.match(await textOf(page, '.td-card:nth-child(3)'), /Вера Смирнова завтра в 18:00 WhatsApp Telegram ✓$/);
     assert.match(await textOf(page, '.td-card:nth-child(4)'), /Аня Петрова Долг: 1 урок/);
     assert.match(await textOf(page, '.td-forget'), /Эссе о каникулах Борис Ким · срок был/);
     assert.match(await textOf(page, '.td-money'), new RegExp(`Получено ${flat(rub(7200))} пришло оплат за месяц`));

@@ -69,11 +69,14 @@ test('the report step: title and where it goes', () => {
   assert.equal(reportTitle(true, anya), 'Отчёт ученикам и родителям');
   assert.equal(reportTitle(false, anya), 'Отчёт родителю');
   assert.equal(reportTitle(false, boris), 'Отчёт ученику');
-  assert.equal(reportWhere(true, [anya], []), 'В Telegram уйдёт каждому подключённому (1), с его балансом.');
-  assert.equal(reportWhere(true, [], [anya, boris]),
+  assert.equal(reportWhere(true, [anya], [], true), 'В Telegram уйдёт каждому подключённому (1), с его балансом.');
+  assert.equal(reportWhere(true, [], [anya, boris], true),
     'В Telegram уйдёт каждому подключённому (0), с его балансом. Без бота: Аня, Борис — текст можно будет скопировать.');
-  assert.equal(reportWhere(false, [anya], []), 'Уйдёт в Telegram-бот.');
-  assert.equal(reportWhere(false, [], [anya]), 'Ученик не подключён к боту — после сохранения откроется окно отправки в WhatsApp или Telegram.');
+  assert.equal(reportWhere(false, [anya], [], true), 'Уйдёт в Telegram-бот.');
+  assert.equal(reportWhere(false, [], [anya], true), 'Ученик не подключён к боту — после сохранения откроется окно отправки в WhatsApp или Telegram.');
+  // a build without the bot never speaks of it
+  assert.equal(reportWhere(true, [], [anya, boris], false), 'Каждому участнику — свой текст с его балансом: после сохранения его можно будет скопировать.');
+  assert.equal(reportWhere(false, [], [anya], false), 'После сохранения откроется окно отправки в WhatsApp или Telegram.');
 });
 
 test('the payment step', () => {
@@ -126,7 +129,8 @@ test('topic from the plan', () => {
 test('sending by hand', () => {
   assert.equal(shareTitle([{ s: anya, text: 'A' }]), 'Отчёт: Аня Петрова');
   assert.equal(shareTitle([{ s: anya, text: 'A' }, { s: boris, text: 'B' }]), 'Отчёт: Аня Петрова (и ещё 1)');
-  assert.equal(shareNote(anya), 'Аня Петрова пока не подключён(а) к Telegram-боту — отправьте сообщение сами.');
+  assert.equal(shareNote(anya, true), 'Аня Петрова пока не подключён(а) к Telegram-боту — отправьте сообщение сами.');
+  assert.equal(shareNote(anya, false), '', 'no bot in this build: nothing to say of it');
   const phones = [
     ['+7 900 111-22-33', '79001112233'],
     ['8 (900) 111-22-33', '79001112233'],

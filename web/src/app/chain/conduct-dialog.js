@@ -12,6 +12,7 @@ import { chainOpen, chainRows, chainApply, shownReport } from '../../core/teachi
 import { reportTitle, reportWhere, payNote } from '../../core/teaching/chain-texts.js';
 import { templatesSorted, templateError, saveTemplate, deleteTemplate } from '../../core/teaching/lesson-templates.js';
 import { setHtml } from '../shell/dom.js';
+import { offered } from '../shell/offered.js';
 import { onClick, onChange } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { env } from '../shell/clock.js';
@@ -97,7 +98,7 @@ function hwStep() {
 function reportStep(rows) {
   const { ch, model } = cur;
   const students = rows.map((r) => r.s);
-  const where = reportWhere(Boolean(model.group), students.filter(bot), students.filter((s) => !bot(s)));
+  const where = reportWhere(Boolean(model.group), students.filter(bot), students.filter((s) => !bot(s)), offered('bot'));
   return html`${tick('repOn', ch.repOn, reportTitle(Boolean(model.group), students[0]))}
     <div class="step-body">
       <textarea class="input report" name="report" rows="7" aria-label="Текст отчёта"${model.group ? html` readonly` : ''}>${shownReport(model, ch, rows, ctx())}</textarea>

@@ -5,6 +5,7 @@
 import { html } from '../../core/text/html.js';
 import { shareTitle, shareNote, waDigits } from '../../core/teaching/chain-texts.js';
 import { shareLink } from '../../core/text/templates.js';
+import { offered } from '../shell/offered.js';
 import { onClick } from '../shell/acts.js';
 import { nat } from '../shell/nat.js';
 import { modal } from '../shell/modal.js';
@@ -14,10 +15,11 @@ import { copyText } from '../ui/copy.js';
 let phones = []; // the WhatsApp digits of each block
 
 function block({ s, text }, i, several) {
+  const note = shareNote(s, offered('bot'));
   return html`<section class="share-one" data-i="${i}">
     ${several ? html`<h3>${s.name}</h3>` : ''}
     <textarea class="input share-text" rows="${several ? 7 : 10}" aria-label="Текст сообщения: ${s.name}">${text}</textarea>
-    <p class="hint">${shareNote(s)}</p>
+    ${note ? html`<p class="hint">${note}</p>` : ''}
     <div class="row">
       ${phones[i] ? html`<button type="button" class="btn sm" data-act="share-wa" data-i="${i}">WhatsApp</button>` : ''}
       <button type="button" class="btn sm" data-act="share-tg" data-i="${i}">Telegram</button>

@@ -9,6 +9,7 @@ import { onClick } from '../shell/acts.js';
 import { modal, closeModal, modalOpen } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
 import { icon } from '../shell/icons.js';
+import { offered } from '../shell/offered.js';
 import { render, go } from '../shell/render.js';
 import { localDay, localTime, dayText } from '../shell/clock.js';
 import { showPair, recEncode } from '../../core/sync/codes.js';
@@ -59,7 +60,7 @@ export function cloudPanel() {
   if (!cloud.on) {
     return html`<section class="panel cloud-panel">
       <h2>${icon('data')}Облако журнала</h2>
-      <p>Один журнал на компьютере и телефоне, ссылки на тесты и задания для учеников, Telegram-бот. Журнал шифруется на устройстве — на сервере его прочитать нельзя.</p>
+      <p>Один журнал на компьютере и телефоне, ссылки на тесты и задания для учеников${offered('bot') ? ', Telegram-бот' : ''}. Журнал шифруется на устройстве — на сервере его прочитать нельзя.</p>
       ${cloud.keyError ? html`<p class="bad">Ключ синхронизации не прочитан: ${cloud.keyError}</p>` : ''}
       <div class="row">
         <button type="button" class="btn primary" data-act="cloud-enable">Включить</button>

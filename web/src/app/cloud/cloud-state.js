@@ -1,5 +1,7 @@
 // The journal server link of this device: one object, read by the cycle, the panel and the badge.
 
+import { offer } from '../shell/offered.js';
+
 export const cloud = {
   server: false, // the program has a journal server address
   on: false, // a sync key is present
@@ -25,3 +27,4 @@ export const cloud = {
   asked: '', // the loss already asked about in this run
 };
 
+offer('cloud', () => cloud.server);

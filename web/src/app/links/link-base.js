@@ -5,6 +5,7 @@ import { html } from '../../core/text/html.js';
 import { nat } from '../shell/nat.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { onClick } from '../shell/acts.js';
+import { offered } from '../shell/offered.js';
 import { go } from '../shell/render.js';
 import { cloud } from '../cloud/cloud-state.js';
 import { NEED_CLOUD } from '../../core/links/link-texts.js';
@@ -24,7 +25,7 @@ export const random = (n) => crypto.getRandomValues(new Uint8Array(n));
 export function linkReady() {
   if (cloud.on) return true;
   modal(html`<h2>Нужно облако журнала</h2>
-    <p>Ссылки ученикам и Telegram работают через облако журнала. Включите его в «Данные» → «Облако журнала».</p>
+    <p>${offered('bot') ? 'Ссылки ученикам и Telegram работают' : 'Ссылки ученикам работают'} через облако журнала. Включите его в «Данные» → «Облако журнала».</p>
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Закрыть</button>
       <button type="button" class="btn primary" data-act="links-cloud">Открыть настройки</button></div>`);
   return false;

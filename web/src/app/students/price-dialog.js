@@ -13,6 +13,7 @@ import { modal, closeModal } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
 import { option, value, field, refuse } from '../ui/form.js';
 import { setHtml } from '../shell/dom.js';
+import { offered } from '../shell/offered.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { env } from '../shell/clock.js';
@@ -40,7 +41,7 @@ export function priceModal() {
     </div>
     <fieldset class="field"><legend>Ученики <button type="button" class="link-btn" data-act="price-all" data-on="1">все</button> · <button type="button" class="link-btn" data-act="price-all" data-on="">никто</button></legend>
       <div class="price-list"></div></fieldset>
-    <label class="check-row"><input type="checkbox" name="notify" checked> Сообщить ученикам: через бота — сразу, остальным — текст для копирования</label>
+    <label class="check-row"><input type="checkbox" name="notify" checked> ${offered('bot') ? 'Сообщить ученикам: через бота — сразу, остальным — текст для копирования' : 'Сообщить ученикам: текст для копирования'}</label>
     <label class="field price-text"><span>Текст сообщения</span><textarea class="input" name="text" rows="4">${PRICE_TEMPLATE}</textarea></label>
     <p class="hint">{Имя}, {дата}, {новая} и {старая} подставятся для каждого ученика.</p>
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
@@ -69,7 +70,7 @@ let copyTexts = [];
 function copyList(items) {
   copyTexts = items.map((x) => x.text);
   modal(html`<h2>Сообщения о новой цене</h2>
-    <p>Этим ученикам бот не подключён — скопируйте и отправьте сами.</p>
+    <p>${offered('bot') ? 'Этим ученикам бот не подключён — скопируйте и отправьте сами.' : 'Скопируйте и отправьте каждому сами.'}</p>
     <ul class="copy-list">${items.map((x, i) => html`<li class="copy-item"><div class="copy-who"><b>${x.s.name}</b>
       <button type="button" class="btn sm" data-act="price-copy" data-i="${i}">Копировать</button></div>
       <p class="copy-text">${x.text}</p></li>`)}</ul>

@@ -26,6 +26,7 @@ import { header } from '../ui/screen-header.js';
 import { avatar } from '../ui/chips.js';
 import { modalOpen } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
+import { offered } from '../shell/offered.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { render, go } from '../shell/render.js';
@@ -175,11 +176,11 @@ function remindCard(clock) {
   if (!r.total) return '';
   const body = html`<ul class="td-list">${r.rows.map((l) => {
     const s = stu(S.db, l.studentId);
-    return row(avatar(s), html`<div class="td-line">${s.name}</div><div class="meta">${remindRowText(l, clock.date)}</div>`, html`
+    return row(avatar(s), html`<div class="td-line">${s.name}</div><div class="meta">${remindRowText(l, clock.date, offered('bot'))}</div>`, html`
       ${phoneDigits(s.phone) ? html`<button type="button" class="btn sm" data-act="td-rem" data-lesson="${l.id}" data-via="wa">WhatsApp</button>` : ''}
       <button type="button" class="btn sm" data-act="td-rem" data-lesson="${l.id}" data-via="tg">Telegram</button>
       <button type="button" class="btn sm" data-act="td-rem" data-lesson="${l.id}" data-via="ok" title="Уже напомнили" aria-label="Уже напомнили">✓</button>`);
-  })}</ul><p class="hint">Подключите ученика к Telegram-боту — напоминания будут уходить сами.</p>`;
+  })}</ul>${offered('bot') ? html`<p class="hint">Подключите ученика к Telegram-боту — напоминания будут уходить сами.</p>` : ''}`;
   return card('Напомнить об уроке', countChip(r.total), body);
 }
 

@@ -38,8 +38,14 @@ export function reportTitle(group, s) {
   return hasParent(s) ? 'Отчёт родителю' : 'Отчёт ученику';
 }
 
-// Under the report. connected: the participants connected to the bot; without: the others.
-export function reportWhere(group, connected, without) {
+// Under the report. connected: the participants connected to the bot; without: the others;
+// bot: whether this build has the bot at all (without it nothing speaks of it).
+export function reportWhere(group, connected, without, bot) {
+  if (!bot) {
+    return group
+      ? 'Каждому участнику — свой текст с его балансом: после сохранения его можно будет скопировать.'
+      : 'После сохранения откроется окно отправки в WhatsApp или Telegram.';
+  }
   if (group) {
     let t = `В Telegram уйдёт каждому подключённому (${connected.length}), с его балансом.`;
     if (without.length) t += ` Без бота: ${without.map((s) => firstName(s.name)).join(', ')} — текст можно будет скопировать.`;
@@ -94,7 +100,8 @@ export function shareTitle(manual) {
   return manual.length > 1 ? `Отчёт: ${name} (и ещё ${manual.length - 1})` : `Отчёт: ${name}`;
 }
 
-export const shareNote = (s) => `${s.name} пока не подключён(а) к Telegram-боту — отправьте сообщение сами.`;
+// bot: whether this build has the bot; without it there is nothing to say.
+export const shareNote = (s, bot) => (bot ? `${s.name} пока не подключён(а) к Telegram-боту — отправьте сообщение сами.` : '');
 
 // The phone's digits for WhatsApp, or '' with fewer than 10; 8XXXXXXXXXX becomes 7XXXXXXXXXX.
 export function waDigits(phone) {

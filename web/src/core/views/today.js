@@ -181,7 +181,8 @@ export function toRemind(db, clock, tutor) {
   return capped(sortByStart(list));
 }
 
-export const remindRowText = (l, today) => `${dayWord(l.date, today)} в ${l.time} · нет Telegram-бота`;
+// bot: whether this build has the bot to say the student lacks.
+export const remindRowText = (l, today, bot) => `${dayWord(l.date, today)} в ${l.time}` + (bot ? ' · нет Telegram-бота' : '');
 
 // "Напомнить об оплате": active students, each family once, in debt, or at 0 or below with a
 // lesson planned from today to 14 days ahead; largest debt in money first.

@@ -2,7 +2,8 @@
 // time to travel between two lessons in different places.
 
 import { stu, grp } from '../document/lookups.js';
-import { toMin, fmtDate } from './dates.js';
+import { toMin, fmtDate, addDays } from './dates.js';
+import { firstName } from '../text/words.js';
 import { timeRange } from './week.js';
 import { collapseSlots } from '../teaching/slots.js';
 import { visible, sortByStart } from '../teaching/lessons.js';
@@ -74,4 +75,24 @@ export function placeLine(s) {
   if (address) text += `: ${address}`;
   if (Number(s.travel) > 0) text += ` · дорога ~${s.travel} мин`;
   return { text, route: address };
+}
+
+// A student by the first name, a group by its whole name.
+const whoOf = (db, l) => {
+  const g = l.gid ? grp(db, l.gid) : undefined;
+  return g ? g.name : firstName(stu(db, l.studentId).name);
+};
+
+// The warning of the control centre about today and tomorrow: the first pair without enough
+// travel time, {text, lesson (the later one)}, or null.
+export function travelWarning(db, today, tutor) {
+  const pairs = [today, addDays(today, 1)].flatMap((date) => travelClashes(db, date, tutor).map((p) => ({ ...p, date })));
+  if (!pairs.length) return null;
+  const { a, b, gap, need, date } = pairs[0];
+  const day = date === today ? 'сегодня' : 'завтра';
+  const more = pairs.length > 1 ? ` И ещё ${pairs.length - 1}.` : '';
+  return {
+    text: `Не успеть на дорогу: ${day} после урока с ${whoOf(db, a)} (${a.time}) до ${whoOf(db, b)} в ${b.time} — ${gap} мин, а ехать ~${need} мин.${more}`,
+    lesson: b,
+  };
 }

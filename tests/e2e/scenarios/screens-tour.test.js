@@ -2,11 +2,13 @@
 // themes and at the three text sizes, then the main sections in a narrow window; on the example of a
 // first start, each section and the frame's dialogs in both themes, the largest text and the narrow
 // window's "Ещё". A screen must draw without the error panel, without errors in the page, and fit the
-// window's width. The screenshots (build/e2e-shots/tour-*) are for looking at.
+// window's width; at the usual text size it must pass an accessibility audit without a serious or
+// critical finding. The screenshots (build/e2e-shots/tour-*) are for looking at.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { settled, screenshot, stopDisplay, watchCalls } from '../harness.js';
 import { withProgram } from '../with-program.js';
+import { audit } from './audit.js';
 import { synthJournal } from '../../../bench/synth/journal.js';
 import { tutorClock } from '../../../web/src/core/time/zones.js';
 import { ZOOMS } from '../../../web/src/core/views/theme.js';
@@ -59,9 +61,11 @@ function sideways(page) {
   }).map((el) => `${el.tagName.toLowerCase()}.${[...el.classList].join('.')} shows ${el.clientWidth} of ${el.scrollWidth}px`));
 }
 
-// Looks at screens as they come: what is wrong with each is gathered in `problems`, told at the end.
+// Looks at screens as they come: what is wrong with each is gathered in `problems`, the audit's
+// findings in `findings`, both told at the end.
 async function inspector(page, t) {
   const problems = [];
+  const findings = [];
   let where = 'start';
   page.on('pageerror', (e) => problems.push(`${where}: page error: ${e.message}`));
   page.on('console', (m) => {
@@ -85,10 +89,12 @@ async function inspector(page, t) {
     }
     await page.evaluate(() => window.scrollTo(0, 0));
   };
+  // the text size changes no colour or name: the audit runs at the usual one
   const look = async (label) => {
     where = label;
     await settled(page);
     for (const f of await faults(page)) problems.push(`${label}: ${f}`);
+    if (!/-(115|130)$/.test(label)) findings.push(...await audit(page, label));
     for (const e of await logged()) problems.push(`${label}: logged error: ${e.split('\n')[0]}`);
     for (const box of await sideways(page)) t.diagnostic(`${label}: sideways: ${box}`);
     await screenshot(page, `tour-${label}`);
@@ -114,7 +120,7 @@ async function inspector(page, t) {
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('#modal-root').children.length);
   };
-  return { problems, look, toSection, appearance, dialog };
+  return { problems, findings, look, toSection, appearance, dialog };
 }
 
 test('every screen draws in both themes and at every text size, also in a narrow window', async (t) => {
@@ -122,7 +128,7 @@ test('every screen draws in both themes and at every text size, also in a narrow
   const db = synthJournal('typical', 1, tutorClock(undefined, Date.now()).date);
   const pupil = cardStudent(db);
   await withProgram(db, { t }, async ({ page }) => {
-    const { problems, look, toSection, appearance } = await inspector(page, t);
+    const { problems, findings, look, toSection, appearance } = await inspector(page, t);
     // as the tutor finds a student: Ctrl+K, the name, Enter
     const toCard = async () => {
       await page.keyboard.down('Control');
@@ -185,12 +191,13 @@ test('every screen draws in both themes and at every text size, also in a narrow
       }
     }
     assert.deepEqual(problems, []);
+    assert.deepEqual(findings, [], 'serious or critical accessibility findings');
   });
 });
 
 test('the example of a first start: every section and the frame\'s dialogs in both themes, the largest text, a narrow window', (t) =>
   withProgram(null, { t }, async ({ page }) => {
-    const { problems, look, toSection, appearance, dialog } = await inspector(page, t);
+    const { problems, findings, look, toSection, appearance, dialog } = await inspector(page, t);
     const sections = await page.$$eval('.nav-item[data-to]', (els) => els.map((e) => e.dataset.to));
     assert.deepEqual(sections, SECTIONS.map((s) => s.id));
     for (const theme of SHOWN_THEMES) {
@@ -213,4 +220,5 @@ test('the example of a first start: every section and the frame\'s dialogs in bo
     await look('example-narrow-today-dark');
     await dialog('[data-act="more"]', 'example-narrow-more-dark');
     assert.deepEqual(problems, []);
+    assert.deepEqual(findings, [], 'serious or critical accessibility findings');
   }));

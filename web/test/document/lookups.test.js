@@ -48,7 +48,7 @@ test('logEvent puts the newest entry first and keeps 100', () => {
 
 test('colours and categories', () => {
   assert.deepEqual([0, 1, 7, 8, 9].map(studentColor), ['#2341A8', '#2F7D4F', '#3F6B2A', '#2341A8', '#2F7D4F']);
-  assert.deepEqual([0, 4, 5].map(groupColor), ['#A86B12', '#3F6B2A', '#2341A8']);
+  assert.deepEqual([0, 4, 5].map(groupColor), ['#9E6410', '#3F6B2A', '#2341A8']);
   assert.equal(COLORS.length, 8);
   assert.deepEqual(EXP_CATS.map((c) => c.key), ['rent', 'books', 'courses', 'ads', 'soft', 'tech', 'travel', 'tax', 'other']);
   assert.equal(EXP_CATS[8].label, 'Другое');

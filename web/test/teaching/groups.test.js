@@ -46,7 +46,7 @@ test('the group dialog refuses a group without a name or with fewer than two act
     const f = groupFields(db, { name: 'Г', rate, members: ['a', 'b'] });
     assert.deepEqual(typeof want === 'number' ? f.rate : [f.error, f.field], typeof want === 'number' ? want : [want, 'rate'], JSON.stringify(rate));
   }
-  assert.equal(g.color, '#A86B12', 'the first group takes the fourth colour');
+  assert.equal(g.color, '#9E6410', 'the first group takes the fourth colour');
 });
 
 test('a new price re-prices the future planned records only: 900 → 1200 is 0.5 → 0.67 at 1800', () => {

@@ -74,8 +74,9 @@ function pressMain(ev, box) {
   main.click();
 }
 
-// markup: the dialog's content; onMount(box, close) runs once it is in place.
-export function modal(markup, onMount, { sheet = false, wide = false } = {}) {
+// markup: the dialog's content; onMount(box, close) runs once it is in place. A dialog without a
+// heading is named by label for screen readers.
+export function modal(markup, onMount, { sheet = false, wide = false, label = '' } = {}) {
   const root = byId('modal-root');
   if (!modalOpen()) returnFocus = document.activeElement;
   setHtml(root, html`<div class="overlay${sheet ? ' overlay-sheet' : ''}">
@@ -87,7 +88,7 @@ export function modal(markup, onMount, { sheet = false, wide = false } = {}) {
   if (title) {
     title.id = 'dialog-title';
     box.setAttribute('aria-labelledby', 'dialog-title');
-  }
+  } else if (label) box.setAttribute('aria-label', label);
   overlay.addEventListener('mousedown', (ev) => {
     if (ev.target === overlay) requestClose();
   });

@@ -72,7 +72,7 @@ export function searchModal() {
       }
     });
     find();
-  }, { wide: true });
+  }, { wide: true, label: 'Поиск' });
 }
 
 onClick('search', searchModal);

@@ -8,7 +8,7 @@ export const SCHEMA = 2;
 export const FEED_MAX = 100;
 
 export const COLORS = Object.freeze([
-  '#2341A8', '#2F7D4F', '#A8466B', '#A86B12', '#5B4BB7', '#1F7A8C', '#8A3B2E', '#3F6B2A',
+  '#2341A8', '#2F7D4F', '#A8466B', '#9E6410', '#5B4BB7', '#1F7A8C', '#8A3B2E', '#3F6B2A',
 ]);
 
 export const EXP_CATS = Object.freeze([

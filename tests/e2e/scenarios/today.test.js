@@ -62,7 +62,7 @@ test('"Сегодня": the blocks, marking a past lesson, lesson mode', async (
     const title = await textOf(page, '.screen-head h1');
     assert.ok([greeting(hour), greeting((hour + 1) % 24)].map((g) => `${g}, Ирина`).includes(title), title);
     assert.match(await textOf(page, '.screen-head .subtitle'), hasLater ? / · 2 урока сегодня$/ : / · 1 урок сегодня$/);
-    assert.deepEqual(await page.$$eval('.screen-acts .btn', (b) => b.map((x) => x.textContent.trim())), ['Записать оплату', '+ Урок']);
+    assert.deepEqual(await page.$$eval('.screen-acts .btn', (b) => b.map((x) => x.textContent.trim())), ['🎤 Отметить', 'Записать оплату', '+ Урок']);
 
     // the blocks in their order
     const heads = await page.$$eval('.td .panel h2', (hs) => hs.map((h) => h.firstChild.textContent.trim()));

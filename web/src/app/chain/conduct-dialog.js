@@ -8,7 +8,7 @@ import { units } from '../../core/money/charge.js';
 import { nb, lw } from '../../core/text/words.js';
 import { dayWord } from '../../core/time/dates.js';
 import { payCheck } from '../../core/money/requisites.js';
-import { chainOpen, chainRows, chainApply, shownReport } from '../../core/teaching/chain.js';
+import { chainOpen, chainRows, chainApply, shownReport, presetChoices } from '../../core/teaching/chain.js';
 import { reportTitle, reportWhere, payNote } from '../../core/teaching/chain-texts.js';
 import { templatesSorted, templateError, saveTemplate, deleteTemplate } from '../../core/teaching/lesson-templates.js';
 import { setHtml } from '../shell/dom.js';
@@ -185,10 +185,13 @@ function onInput(ev) {
   redrawReport();
 }
 
-export function conductModal(lessonId) {
+// preset: what was said of the lesson before ({status, topic, grade, remark, hw}), filled in for
+// the tutor to check; nothing is written until the chain is confirmed.
+export function conductModal(lessonId, preset) {
   const lesson = S.db.lessons.find((l) => l.id === lessonId);
   if (!lesson || !stu(S.db, lesson.studentId)) return;
   const model = chainOpen(S.db, lesson, S.today, bot);
+  if (preset) presetChoices(model.choices, lesson.id, preset);
   cur = { model, ch: model.choices, files: [], busy: false, box: null, tplName: null, tplId: '' };
   modal(dialog(), (box) => {
     cur.box = box;
@@ -196,6 +199,7 @@ export function conductModal(lessonId) {
     box.addEventListener('input', onInput);
     redraw();
   }, { wide: true });
+  if (preset) toast('Проверьте и нажмите «Провести урок»');
 }
 
 provideConduct(conductModal);

@@ -27,6 +27,8 @@ import { avatar } from '../ui/chips.js';
 import { modalOpen } from '../shell/modal.js';
 import { toast } from '../shell/toast.js';
 import { offered } from '../shell/offered.js';
+import { quickLine, quickLineKeep, quickLineAfter } from './quick-line.js';
+import '../chain/voice-mark-dialog.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { render, go } from '../shell/render.js';
@@ -276,12 +278,15 @@ function events() {
 }
 
 function draw() {
+  quickLineKeep();
   const clock = clockNow();
   const n = todayLessons(S.db, clock).length;
-  const actions = html`<button type="button" class="btn" data-act="pay-new">Записать оплату</button>
+  const actions = html`<button type="button" class="btn" data-act="voice-mark">🎤 Отметить</button>
+    <button type="button" class="btn" data-act="pay-new">Записать оплату</button>
     <button type="button" class="btn primary" data-act="lesson-new">+ Урок</button>`;
   return html`${header(todayTitle(S.db.teacher, clock), todaySubtitle(longDayText(clock.date), n), actions)}
     <div class="td">
+      ${quickLine()}
       ${todayBanners(clock)}
       ${nearest(clock)}
       ${quick()}
@@ -293,7 +298,7 @@ function draw() {
     </div>`;
 }
 
-screen('today', { draw });
+screen('today', { draw, after: quickLineAfter });
 
 // ---- actions ----
 

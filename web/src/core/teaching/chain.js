@@ -21,6 +21,19 @@ export function attOf(l) {
   return 'done';
 }
 
+// What was said of a lesson before the chain opens (a spoken or typed mark), laid over the choices
+// it opens with: only what was said.
+export function presetChoices(choices, lessonId, { status, topic, grade, remark, hw }) {
+  if (status) choices.att[lessonId] = status;
+  if (topic) choices.topic = topic;
+  if (grade) choices.grade = grade;
+  if (remark) choices.remark = remark;
+  if (hw) {
+    choices.hwOn = true;
+    choices.hwText = hw;
+  }
+}
+
 // What the dialog opens with. lesson: a record (of a group: its whole slot is taken).
 // bot(s): the student gets messages through the bot.
 export function chainOpen(db, lesson, today, bot = () => false) {

@@ -62,10 +62,11 @@ export function markLesson(db, s, clock) {
 }
 
 // → {student, status, topic, grade, hw, remark, lesson}; clock: {date, time} on the tutor's clocks.
-export function parseMark(db, phrase, clock, tutor) {
+// found: the student when the caller has already looked for him (null: nobody).
+export function parseMark(db, phrase, clock, tutor, found) {
   const p = ` ${String(phrase).replace(/\s+/gu, ' ').trim()} `;
   const low = foldCase(p);
-  const student = phraseStudent(db, p, tutor);
+  const student = found === undefined ? phraseStudent(db, p, tutor) : found;
   return {
     student,
     status: markStatus(low),

@@ -72,7 +72,7 @@ export function parseQuick(db, phrase, clock, tutor) {
   if (!found && hasAny(low, ['отмен', 'не будет', 'перенос']) && !time) found = cancellation(db, student, date, clock.date);
   if (!found && (date || time)) found = lessonPlan(db, student, low, date, time, clock);
   if (!found) {
-    const mark = parseMark(db, phrase, clock, tutor);
+    const mark = parseMark(db, phrase, clock, tutor, student);
     if (mark.status && mark.lesson) found = { kind: 'mark', status: mark.status, lesson: mark.lesson };
   }
   return { kind: '', ...found, student };

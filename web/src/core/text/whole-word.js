@@ -6,6 +6,8 @@ const LETTER = /\p{L}/u;
 // Lower case with "ё" as "е", each character kept in its place: an index into the result is an
 // index into the phrase as typed (a character whose lower case is longer stays as it is).
 export function foldCase(text) {
+  const low = String(text).toLowerCase();
+  if (low.length === String(text).length) return low.replaceAll('ё', 'е');
   let out = '';
   for (const ch of String(text)) {
     const low = ch.toLowerCase();

@@ -22,6 +22,8 @@ import { screen } from '../shell/screens.js';
 import { newLessonModal } from '../lessons/new-lesson-dialog.js';
 import { modal } from '../shell/modal.js';
 import './ics-export.js';
+import '../holidays/bulk-dialog.js';
+import '../holidays/today-banners.js';
 
 // The same edge as the style sheet's narrow layout.
 const NARROW = window.matchMedia('(max-width: 860px)');
@@ -180,10 +182,12 @@ function draw() {
   const subtitle = `${d1} ${m1} — ${d2} ${m2} · ${entries.length} ${lw(entries.length)} · ${rubK(weekIncome(S.db, start))}`;
   // groups that wrap as wholes: a narrow row breaks between them, never before "+ Урок" alone
   const add = html`<button type="button" class="btn primary" data-act="lesson-new">+ Урок</button>`;
-  const tools = wide ? html`
+  const many = html`<span class="wg-acts"><button type="button" class="btn" data-act="holidays-open">Отпуск, праздники</button>
+      <button type="button" class="btn" data-act="bulk-open">Изменить несколько</button></span>`;
+  const tools = wide ? html`${many}
       <button type="button" class="btn" data-act="week-whole">${S.wholeDay ? 'Только рабочее время' : 'Весь день'}</button>
       <button type="button" class="btn" data-act="ics-open">${icon('download')}В календарь</button>
-      <span class="wg-acts"><button type="button" class="btn" data-act="week-print">Печать</button>${add}</span>` : add;
+      <span class="wg-acts"><button type="button" class="btn" data-act="week-print">Печать</button>${add}</span>` : html`${many}${add}`;
   const actions = html`<span class="wg-acts">
       <button type="button" class="btn wg-step" data-act="week" data-step="-7" aria-label="Предыдущая неделя" title="Предыдущая неделя">←</button>
       <button type="button" class="btn" data-act="week" data-step="0">${current ? 'Эта неделя' : 'К этой неделе'}</button>

@@ -4,7 +4,7 @@
 import { html } from '../../core/text/html.js';
 
 // The order of the banners under the head of "Сегодня".
-const ORDER = Object.freeze(['quick', 'steps', 'requests', 'packs', 'pauses', 'refer', 'polls', 'schoolTests', 'travel', 'goals']);
+const ORDER = Object.freeze(['quick', 'steps', 'requests', 'packs', 'pauses', 'refer', 'polls', 'schoolTests', 'holidays', 'travel', 'goals']);
 
 const drawers = new Map();
 

@@ -159,12 +159,16 @@ export function applyHolidayPlan(db, plan) {
   return plan.items.length;
 }
 
+// What keeps a day off or a school holiday from being added, or ''.
+export const spanProblem = (f) => (isDate(f.from) ? '' : 'Укажите даты');
+
 // Adds a day off ('vac') or a school holiday ('breaks'): name cut to 60 (empty: the default), "to"
 // defaulting to "from", the two put in order; only the latest entries are kept. Gives an error
 // text, or ''.
 export function addSpan(teacher, key, { name, from, to }) {
   const kind = SPANS[key];
-  if (!isDate(from)) return 'Укажите даты';
+  const problem = spanProblem({ from });
+  if (problem) return problem;
   const end = isDate(to) ? to : from;
   const [a, b] = from <= end ? [from, end] : [end, from];
   const list = Array.isArray(teacher[key]) ? teacher[key] : [];

@@ -20,6 +20,8 @@ echo "== cabinets: one cycle's push of 300 unchanged cabinets (links_bench.js)"
 node bench/links_bench.js
 echo "== quick entry: one phrase on the large journal (phrases_bench.js)"
 node bench/phrases_bench.js
+echo "== holidays and the bulk change on the large journal (holidays_bench.js)"
+node bench/holidays_bench.js
 for extra in bench/startup/run.sh bench/screens/run.sh bench/server/run.sh; do
   if [ -x "$extra" ]; then echo "== $extra"; "$extra" "$BUILD"; fi
 done

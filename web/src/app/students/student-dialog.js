@@ -22,6 +22,7 @@ import { clockNow, tutorTz } from '../shell/tutor-time.js';
 import { env } from '../shell/clock.js';
 import { durOptions } from '../lessons/lesson-fields.js';
 import { severalModal } from './several-dialog.js';
+import './delete-student-dialog.js';
 
 // Subjects already used, for the suggestions of "Предмет".
 function usedSubjects() {
@@ -146,7 +147,9 @@ export function studentModal(id) {
     </div>
     <div class="dialog-acts">
       ${s
-        ? html`<button type="button" class="btn ghost" data-act="student-archive" data-student="${s.id}" data-on="${s.archived ? '' : '1'}">${s.archived ? 'Вернуть из архива' : 'В архив'}</button>`
+        ? html`<button type="button" class="btn ghost" data-act="student-archive" data-student="${s.id}" data-on="${s.archived ? '' : '1'}">${s.archived ? 'Вернуть из архива' : 'В архив'}</button>
+          <button type="button" class="btn ghost" data-act="student-merge" data-student="${s.id}">Объединить</button>
+          <button type="button" class="btn ghost danger-text" data-act="student-delete" data-student="${s.id}">Удалить</button>`
         : html`<button type="button" class="btn ghost" data-act="several-open">Несколько учеников списком</button>`}
       <span class="grow"></span>
       <button type="button" class="btn" data-act="close">Отмена</button>

@@ -16,6 +16,7 @@ APT_PKGS=(
   nodejs npm
   libsqlite3-dev libpqxx-dev postgresql nginx-light
   chromium
+  python3-dateutil python3-icalendar
 )
 
 missing=()

@@ -96,6 +96,12 @@ test('holidays, a bulk shift and the travel warning', async (t) => {
     await page.click('[data-act="hol-span-add"][data-key="vac"]');
     await toastIs(page, 'На эти дни попадает уроков: 2 — перенесите или отмените их здесь');
     assert.equal(await page.$$eval('.hol-row', (els) => els.length), 2);
+    // "Отменить все" asks on the button first; "Перенести все" moves both, one undo for them
+    await page.click('[data-act="hol-all"][data-do="cancel"]');
+    assert.equal(await textOf(page, '[data-act="hol-all"][data-do="cancel"]'), 'Отменить все?');
+    await page.click('[data-act="hol-all"][data-do="move"]');
+    await toastIs(page, 'Перенесено уроков: 2');
+    assert.equal(await page.$('.hol-row'), null);
     // public holidays counted again
     assert.equal(await page.$eval('[data-change="hol-public"]', (el) => el.checked), false);
     await page.click('[data-change="hol-public"]');
@@ -105,7 +111,11 @@ test('holidays, a bulk shift and the travel warning', async (t) => {
     assert.equal(j.teacher.holOff, false);
     await page.keyboard.press('Escape');
 
-    // the bulk change from the schedule: a week back would put tomorrow's lesson into the past
+    const before = (id) => j.lessons.find((l) => l.id === id).date;
+    const moved = { 't-on': before('t-on'), 't-home': before('t-home'), vac: before('vac') };
+    assert.ok(moved['t-on'] > day(1) && moved['t-home'] === moved['t-on'], JSON.stringify(moved));
+
+    // the bulk change from the schedule: a week back would put Аня's lessons into the past
     await nav(page, 'schedule');
     await page.click('[data-act="bulk-open"]');
     await page.waitForSelector('.bulk-preview');
@@ -121,12 +131,12 @@ test('holidays, a bulk shift and the travel warning', async (t) => {
     await page.click('[data-act="bulk-apply"]');
     await toastIs(page, 'Изменено уроков: 2');
     j = await saved(page, home);
-    assert.deepEqual(['t-on', 'vac', 't-home'].map((id) => j.lessons.find((l) => l.id === id).date), [day(8), addDays(to, 7), day(1)]);
+    assert.deepEqual(['t-on', 'vac', 't-home'].map((id) => j.lessons.find((l) => l.id === id).date), [addDays(moved['t-on'], 7), addDays(to, 7), moved['t-home']]);
     // undone as one change
     await page.click('.toast button');
     await toastIs(page, 'Изменения отменены');
     j = await saved(page, home);
-    assert.deepEqual(['t-on', 'vac'].map((id) => j.lessons.find((l) => l.id === id).date), [day(1), to]);
+    assert.deepEqual(['t-on', 'vac'].map((id) => j.lessons.find((l) => l.id === id).date), [moved['t-on'], to]);
 
     // the same in the dark
     await nav(page, 'data');
@@ -134,13 +144,17 @@ test('holidays, a bulk shift and the travel warning', async (t) => {
     await nav(page, 'today');
     await settled(page);
     await screenshot(page, 'holidays-dark-today');
-    await page.click('.hol-banner [data-act="holidays-open"]');
-    await page.waitForSelector('.hol-list');
-    await dialogShot(page, 'holidays-dark-dialog');
-    await page.keyboard.press('Escape');
     await nav(page, 'schedule');
     await settled(page);
     await screenshot(page, 'holidays-dark-schedule');
+    await page.click('[data-act="holidays-open"]');
+    await page.waitForSelector('.hol-editor');
+    await dialogShot(page, 'holidays-dark-dialog');
+    await page.keyboard.press('Escape');
+    await page.setViewport({ width: 760, height: 900 });
+    await settled(page);
+    await screenshot(page, 'holidays-dark-schedule-narrow');
+    await page.setViewport(null);
     await page.click('[data-act="bulk-open"]');
     await page.waitForSelector('.bulk-preview');
     await dialogShot(page, 'holidays-dark-bulk');

@@ -25,6 +25,7 @@ import { onPause } from '../../core/money/pause.js';
 import './student-dialog.js';
 import '../payments/payment-dialog.js';
 import '../messages/message-dialog.js';
+import '../import/student-import-dialog.js';
 
 const when = (l) => (l ? `${dayWord(l.date, S.today)}, ${l.time}` : 'не назначен');
 
@@ -87,6 +88,7 @@ function draw() {
   const hasArchive = S.db.students.some((s) => s.archived);
   if (!hasArchive) S.showArchive = false;
   const actions = html`
+    <button type="button" class="btn" data-act="students-import">Импорт из Excel</button>
     <button type="button" class="btn" data-act="price-new">Цены</button>
     <button type="button" class="btn" data-act="students-group">+ Группа</button>
     <button type="button" class="btn primary" data-act="student-new">+ Ученик</button>`;

@@ -83,6 +83,11 @@ test('holidays, a bulk shift and the travel warning', async (t) => {
     await toastIs(page, 'Урок остаётся в расписании');
     await page.click('[data-act="hol-one"][data-do="move"][data-lesson="vac"]');
     await toastIs(page, 'Урок перенесён');
+    // an undo shows the lesson in the open dialog again
+    await page.click('.toast button');
+    await waitUntil(() => page.$('[data-act="hol-one"][data-lesson="vac"]'), 'the lesson back in the list');
+    await page.click('[data-act="hol-one"][data-do="move"][data-lesson="vac"]');
+    await toastIs(page, 'Урок перенесён');
     assert.match(await textOf(page, '#modal-root .dialog'), /В ближайшие 45 дней уроков на такие дни нет\./);
     let j = await saved(page, home);
     const at = (id) => j.lessons.find((l) => l.id === id);

@@ -16,6 +16,7 @@ import { toast } from '../shell/toast.js';
 import { value, field, refuse } from '../ui/form.js';
 import { onClick, onChange } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
+import { drawWithEveryScreen } from '../shell/render.js';
 import { env } from '../shell/clock.js';
 
 const DAYS = 45;
@@ -48,7 +49,7 @@ function spanList(key) {
 
 function editor(key, title) {
   const off = key === 'vac';
-  return html`<section class="hol-editor"><h3>${title}</h3>${spanList(key)}
+  return html`<section class="hol-editor"><h3>${title}</h3><div class="hol-spans-${key}">${spanList(key)}</div>
     <div class="form-grid three">
       <label class="field"><span>Название</span><input class="input" name="${key}-name" maxlength="60" placeholder="${SPANS[key].name}"${off ? html` list="hol-off-names"` : ''}></label>
       <label class="field"><span>С</span><input class="input" type="date" name="${key}-from"></label>
@@ -57,17 +58,23 @@ function editor(key, title) {
     <button type="button" class="btn sm" data-act="hol-span-add" data-key="${key}">Добавить</button></section>`;
 }
 
-function body() {
+function lessons() {
   const list = holidayLessons(S.db, S.today, DAYS);
-  return html`<h2>Праздники, каникулы и ваш отпуск</h2>
-    ${list.length ? html`<ul class="hol-list">${list.map(row)}</ul>` : html`<p class="hint">В ближайшие ${DAYS} дней уроков на такие дни нет.</p>`}
+  return html`${list.length ? html`<ul class="hol-list">${list.map(row)}</ul>` : html`<p class="hint">В ближайшие ${DAYS} дней уроков на такие дни нет.</p>`}
     ${list.length > 1 ? html`<div class="row hol-all">
       <button type="button" class="btn" data-act="hol-all" data-do="move">Перенести все на ближайший рабочий день</button>
-      <button type="button" class="btn danger" data-act="hol-all" data-do="cancel">Отменить все</button></div>` : ''}
+      <button type="button" class="btn danger" data-act="hol-all" data-do="cancel">Отменить все</button></div>` : ''}`;
+}
+
+const tick = () => html`<input type="checkbox" data-change="hol-public"${S.db.teacher.holOff === true ? '' : html` checked`}>`;
+
+function body() {
+  return html`<h2>Праздники, каникулы и ваш отпуск</h2>
+    <div class="hol-lessons">${lessons()}</div>
     <datalist id="hol-off-names">${OFF_NAMES.map((n) => html`<option value="${n}"></option>`)}</datalist>
     ${editor('vac', 'Ваш отпуск и выходные')}
     ${editor('breaks', 'Каникулы ваших школ')}
-    <label class="check-row"><input type="checkbox" data-change="hol-public"${S.db.teacher.holOff === true ? '' : html` checked`}> Учитывать государственные праздники</label>
+    <label class="check-row"><span class="hol-tick">${tick()}</span> Учитывать государственные праздники</label>
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Закрыть</button></div>`;
 }
 
@@ -77,13 +84,18 @@ export function holidayModal() {
   box = modal(body(), null, { wide: true });
 }
 
-// After each action: the dialog drawn again from the journal, where it was.
+// With every redraw of the page (after each action here, an undo, a sync): the lessons, the lists
+// and the tick drawn again from the journal; what is being typed into the editors stays.
 function redraw() {
   if (!box || !box.isConnected || !modalOpen()) return;
-  const top = box.scrollTop;
-  setHtml(box, body());
-  box.scrollTop = top;
+  setHtml(box.querySelector('.hol-lessons'), lessons());
+  for (const key of Object.keys(SPANS)) setHtml(box.querySelector(`.hol-spans-${key}`), spanList(key));
+  setHtml(box.querySelector('.hol-tick'), tick());
+  // a pressed row is gone: the keyboard goes on from the list, not from the page's start
+  if (!box.contains(document.activeElement)) (box.querySelector('.hol-lessons button') || box.querySelector('[data-act="close"]')).focus();
 }
+
+drawWithEveryScreen(redraw);
 
 const DONE = {
   move: (n) => (n === 1 ? 'Урок перенесён' : `Перенесено уроков: ${n}`),
@@ -101,7 +113,6 @@ function act(action, ids) {
     return;
   }
   change((db) => applyHolidayPlan(db, plan), { ok: (n) => DONE[action](n) + skipped, undo: action !== 'keep' });
-  redraw();
 }
 
 onClick('holidays-open', holidayModal);
@@ -132,19 +143,17 @@ onClick('hol-span-add', (el) => {
     addSpan(db.teacher, key, f);
     return key === 'vac' ? daysOffLessons(db, today) : 0;
   }, { ok: (n) => (n ? `На эти дни попадает уроков: ${n} — перенесите или отмените их здесь` : key === 'vac' ? 'Выходные сохранены' : 'Каникулы сохранены') });
-  redraw();
+  for (const name of ['name', 'from', 'to']) field(box, `${key}-${name}`).value = '';
 });
 
 onClick('hol-span-del', (el) => {
   const key = el.dataset.key;
   if (!SPANS[key]) return;
   change((db) => removeSpan(db.teacher, key, Number(el.dataset.at)), { ok: 'Удалено', undo: true });
-  redraw();
 });
 
 onChange('hol-public', (el) => {
   change((db) => {
     db.teacher.holOff = !el.checked;
   }, { ok: el.checked ? 'Государственные праздники учитываются' : 'Государственные праздники не учитываются' });
-  redraw();
 });

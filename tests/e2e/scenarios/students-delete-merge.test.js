@@ -1,11 +1,14 @@
 // Deleting a student from his dialog (two presses, then "Отменить" brings everything back) and
-// merging a duplicate card into the first one, with the dialogs looked at in both themes.
+// merging a duplicate card into the first one, with the dialogs looked at in both themes; with the
+// real journal server, a deleted student's cabinet is forgotten there later, an undone one is not,
+// and a quit before the delay leaves the work to the next start.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { settled, stopDisplay, waitUntil, toastText, logText } from '../harness.js';
 import { withProgram } from '../with-program.js';
 import { day, saved, journal, pressIn, pressAct, dialogText } from './lessons-fixture.js';
 import { looks } from './looks.js';
+import { journalServer, keyringSession, stopChildren } from './cloud-fixture.js';
 
 after(stopDisplay);
 
@@ -109,3 +112,56 @@ test('a duplicate card is merged into the first one: lessons, payments and the b
     assert.deepEqual((await saved(page, home)).students.map((s) => s.id), ['st1', 'st2', 'st3', 'st4']);
     assert.deepEqual(pageErrors(home), []);
   }));
+
+// The journal server: a student's page answers while it exists.
+const pageStatus = async (server, id) => (await fetch(`${server.url}/v1/s/${id}`)).status;
+const pendingList = (page) => page.evaluate(() => localStorage.getItem('urokodel-v1-withdraw'));
+
+async function makeCabinet(page, sid) {
+  await pressAct(page, 'cab-new', { student: sid, role: '' });
+  await page.waitForSelector('#modal-root .share-text');
+  await page.click('#modal-root [data-act="close"]');
+}
+
+async function deleteFromDialog(page, sid, name) {
+  await pressAct(page, 'student-edit', { student: sid });
+  await pressIn(page, 'Удалить');
+  await pressIn(page, 'Удалить навсегда');
+  await pressIn(page, 'Точно удалить?');
+  await toastIs(page, `Ученик «${name}» удалён`);
+}
+
+test('the journal server forgets a deleted student\'s cabinet later, keeps an undone one, and finishes after a quit', { timeout: 300000 }, async (t) => {
+  const server = await journalServer();
+  const bus = await keyringSession();
+  t.after(() => stopChildren());
+  await withProgram(journal(), { t, env: { UROKODEL_SERVER: server.url, DBUS_SESSION_BUS_ADDRESS: bus } }, async ({ page, home, restart }) => {
+    await page.click('.nav-item[data-to="data"]');
+    await page.waitForSelector('[data-act="cloud-enable"]');
+    await page.click('[data-act="cloud-enable"]');
+    await page.waitForSelector('.dialog [data-act="cloud-enable-yes"]');
+    await page.click('.dialog [data-act="cloud-enable-yes"]');
+    await toastIs(page, 'Облако включено');
+    for (const sid of ['st1', 'st2', 'st3']) await makeCabinet(page, sid);
+    const cab = Object.fromEntries((await saved(page, home)).shares.map((x) => [x.studentId, x.id]));
+    for (const sid of ['st1', 'st2', 'st3']) assert.equal(await pageStatus(server, cab[sid]), 200, sid);
+
+    await page.click('.nav-item[data-to="students"]');
+    await deleteFromDialog(page, 'st1', 'Аня Петрова');
+    await deleteFromDialog(page, 'st2', 'Борис Ким');
+    await page.click('.toast-act');
+    await toastIs(page, 'Ученик возвращён');
+    await waitUntil(async () => (await pageStatus(server, cab.st1)) === 404, 'Аня\'s cabinet forgotten', 60000);
+    await waitUntil(async () => (await pendingList(page)) === '[]', 'nothing pending', 60000);
+    assert.equal(await pageStatus(server, cab.st2), 200, 'undone: Борис\'s cabinet still opens');
+
+    // deleted, then the program quits before the delay is over: the next start finishes the work
+    await deleteFromDialog(page, 'st3', 'Вера Смирнова');
+    assert.match(await pendingList(page), new RegExp(cab.st3));
+    const again = await restart();
+    await waitUntil(async () => (await pageStatus(server, cab.st3)) === 404, 'Вера\'s cabinet forgotten after the start', 90000);
+    await waitUntil(async () => (await pendingList(again.page)) === '[]', 'nothing pending after the start', 30000);
+    assert.equal(await pageStatus(server, cab.st2), 200);
+    assert.deepEqual(pageErrors(home), []);
+  });
+});

@@ -12,6 +12,7 @@ import { toast } from '../shell/toast.js';
 import { option, value, field, refuse } from '../ui/form.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
+import { drawWithEveryScreen } from '../shell/render.js';
 import { env } from '../shell/clock.js';
 
 // Monday first, as weeks are shown; values as dates count them (0 = Sunday).
@@ -42,13 +43,20 @@ function refresh(box) {
   go.classList.toggle('danger', kind === 'delete');
 }
 
+let shown = null;
+
+// An undo or a sync while the dialog is open shows in its preview.
+drawWithEveryScreen(() => {
+  if (shown && shown.isConnected) refresh(shown);
+});
+
 // preset: {who ('s:id' or 'g:id'), from, to}, any of them.
 export function bulkModal(preset = {}) {
   const q = { ...bulkQuery(S.today), ...preset };
   const students = active(S.db);
   const groups = S.db.groups.filter((g) => !g.archived);
   const plan = bulkPlan(S.db, q, { kind: 'time', time: '' }, S.today);
-  modal(html`<h2>Изменить несколько уроков</h2>
+  shown = modal(html`<h2>Изменить несколько уроков</h2>
     <div class="form-grid">
       <label class="field"><span>Чьи уроки</span><select class="input" name="who">
         ${option('', 'Все ученики и группы', q.who)}

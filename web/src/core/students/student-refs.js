@@ -103,15 +103,16 @@ export function detachStudent(db, id) {
   if (s) famSet(db, s, '', {});
   for (const ref of STUDENT_REFS) {
     const records = listOf(db, ref.in);
+    const his = owns(ref, id);
     if (ref.kind === 'owned') {
-      keepOnly(records, (x) => !owns(ref, id)(x));
+      keepOnly(records, (x) => !his(x));
       continue;
     }
     for (const r of records) {
       if (r === null || typeof r !== 'object') continue;
       const v = r[ref.field];
       if (ref.kind === 'nested') {
-        if (Array.isArray(r[ref.list])) keepOnly(r[ref.list], (x) => !owns(ref, id)(x));
+        if (Array.isArray(r[ref.list])) keepOnly(r[ref.list], (x) => !his(x));
       } else if (ref.kind === 'keyed') {
         if (isMap(v) && has(v, id)) delete v[id];
       } else if (ref.kind === 'list') {

@@ -41,21 +41,21 @@ export function withdrawals({ api, later, store, exists, serverOn, now }) {
   // Runs one pending entry: nothing while the link is off (it waits for a start with the link on);
   // dropped when the card is back; else each link is forgotten, a gone one counting as forgotten.
   async function run(entry) {
-    const now = read().find((e) => same(e, entry));
-    if (!now || !serverOn()) return;
-    if (exists(now.id)) {
-      keep(now, []);
+    const current = read().find((e) => same(e, entry));
+    if (!current || !serverOn()) return;
+    if (exists(current.id)) {
+      keep(current, []);
       return;
     }
     const left = [];
-    for (const link of now.links) {
+    for (const link of current.links) {
       try {
         await api('DELETE', '/v1/links/' + link);
       } catch (e) {
         if (!e || e.status !== 404) left.push(link);
       }
     }
-    keep(now, left);
+    keep(current, left);
   }
 
   return {

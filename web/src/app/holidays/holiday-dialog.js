@@ -6,6 +6,7 @@ import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
 import { stu, grp } from '../../core/document/lookups.js';
 import { fmtDate, DOW, weekday } from '../../core/time/dates.js';
+import { isDate } from '../../core/document/formats.js';
 import { slotOf } from '../../core/teaching/slots.js';
 import {
   SPANS, holidayLessons, holidayPlan, applyHolidayPlan, nextWorkday, addSpan, spanProblem, removeSpan, daysOffLessons,
@@ -41,10 +42,11 @@ function row({ lesson: l, cause }) {
 }
 
 function spanList(key) {
-  const list = Array.isArray(S.db.teacher[key]) ? S.db.teacher[key] : [];
+  // entries another version may have left without dates are not shown; each keeps its place
+  const list = (Array.isArray(S.db.teacher[key]) ? S.db.teacher[key] : []).map((x, i) => ({ ...x, i })).filter((x) => isDate(x.from) && isDate(x.to));
   if (!list.length) return '';
-  return html`<ul class="hol-spans">${list.map((x, i) => html`<li><span class="grow">${x.name}: ${fmtDate(x.from)}${x.to !== x.from ? ` — ${fmtDate(x.to)}` : ''}</span>
-    <button type="button" class="btn sm" data-act="hol-span-del" data-key="${key}" data-at="${i}" aria-label="Убрать: ${x.name}">Убрать</button></li>`)}</ul>`;
+  return html`<ul class="hol-spans">${list.map((x) => html`<li><span class="grow">${x.name}: ${fmtDate(x.from)}${x.to !== x.from ? ` — ${fmtDate(x.to)}` : ''}</span>
+    <button type="button" class="btn sm" data-act="hol-span-del" data-key="${key}" data-at="${x.i}" aria-label="Убрать: ${x.name}">Убрать</button></li>`)}</ul>`;
 }
 
 function editor(key, title) {

@@ -169,7 +169,7 @@ test('requisites from pasted bank text, and a payment QR code a bank application
     const want = (sum) => `ST00012|Name=Соколова Ирина Павловна|PersonalAcc=40817810199910004312|BankName=АО «ТБанк»|BIC=044525974|CorrespAcc=30101810145250000974|Sum=${sum}|Purpose=${purpose}`;
     assert.equal(await readQr(page, '#modal-root .qr-box svg'), want(225000));
     await screenshot(page, 'payments-light-qr');
-    await pressIn(page, '8 уроков — 12 000 ₽'.replace(' 000', '\u00a0000'));
+    await pressIn(page, '8 уроков — 12\u00a0000\u00a0₽');
     assert.equal(await readQr(page, '#modal-root .qr-box svg'), want(1200000));
 
     // the saved picture carries the same code

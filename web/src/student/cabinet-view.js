@@ -16,7 +16,7 @@ const str = (v) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v
 const day = (v) => (/^\d{4}-\d{2}-\d{2}$/.test(str(v)) ? fmtDate(v) : str(v));
 
 const RUB = new Intl.NumberFormat('ru-RU', { maximumFractionDigits: 0 });
-const money = (v) => (Number.isFinite(Number(v)) ? `${RUB.format(Number(v))} ₽` : '');
+const money = (v) => (Number.isFinite(Number(v)) ? `${RUB.format(Number(v))}\u00a0₽` : '');
 
 const STATUS = { done: 'проведён', noshow: 'неявка', missed: 'пропуск' };
 

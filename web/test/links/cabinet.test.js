@@ -52,7 +52,7 @@ function journal() {
 test('a student\'s cabinet: lessons not yet over, the latest history, open tasks, money and the chat', () => {
   const db = journal();
   const c = cabinetContent(db, db.students[0], db.shares[0], ctx);
-  assert.deepEqual([c.student, c.first, c.subject, c.teacher, c.balanceText, c.rate], ['Аня Петрова', 'Аня', 'Английский, B1', 'Ирина Павловна', '6 уроков', '1\u00a0500 ₽']);
+  assert.deepEqual([c.student, c.first, c.subject, c.teacher, c.balanceText, c.rate], ['Аня Петрова', 'Аня', 'Английский, B1', 'Ирина Павловна', '6 уроков', '1\u00a0500\u00a0₽']);
   assert.deepEqual(c.lessons.map((l) => l.id), ['now', 'p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6']);
   assert.equal(c.lessons[0].when, 'ср, 5 марта, 14:00 (по вашему времени)', 'the student lives two hours east');
   assert.equal(c.lessons[0].topic, 'Present Perfect');
@@ -68,7 +68,7 @@ test('a student\'s cabinet: lessons not yet over, the latest history, open tasks
   assert.deepEqual(c.notes, [{ text: 'Повторить времена', date: '4 марта' }]);
   assert.deepEqual(c.quiz.map((q) => [q.id, q.questions, q.last]), [['t1', [{ type: 'text', q: '1+1' }], { score: 1, total: 1, date: '2025-03-01' }]]);
   assert.equal(c.updated, '5 марта, 12:30');
-  assert.deepEqual(c.pay, { sum: '6\u00a0000 ₽', what: '4 урока', to: 'Иванова Ирина Павловна, Т-Банк', purpose: 'Оплата занятий (Английский): Аня Петрова, март 2025', qr: c.pay.qr, acc: PAY.acc, bic: PAY.bic });
+  assert.deepEqual(c.pay, { sum: '6\u00a0000\u00a0₽', what: '4 урока', to: 'Иванова Ирина Павловна, Т-Банк', purpose: 'Оплата занятий (Английский): Аня Петрова, март 2025', qr: c.pay.qr, acc: PAY.acc, bic: PAY.bic });
   assert.match(c.pay.qr, /^png:\d+$/);
   assert.equal(c.hideMoney, undefined);
   assert.equal(c.pack, '');
@@ -104,7 +104,7 @@ test('balance texts and payment details', () => {
   db.payments = [];
   db.lessons.push({ id: 'x', studentId: 'ann', date: '2025-02-01', time: '10:00', dur: 60, status: 'done', charge: 1 });
   const c = cabinetContent(db, db.students[0], db.shares[0], ctx);
-  assert.deepEqual([c.balanceText, c.pay.what, c.pay.sum], ['долг 14 уроков', 'долг 14 уроков', '21\u00a0000 ₽']);
+  assert.deepEqual([c.balanceText, c.pay.what, c.pay.sum], ['долг 14 уроков', 'долг 14 уроков', '21\u00a0000\u00a0₽']);
   db.teacher.pay = { ...PAY, acc: '123' };
   assert.equal(cabinetContent(db, db.students[0], db.shares[0], ctx).pay, undefined, 'invalid details give no payment block');
 });

@@ -39,9 +39,9 @@ test('a quantity of lessons at a rate is priced once, to the kopeck', () => {
   for (const [lessons, rate, want] of cases) assert.equal(priceKop(lessons, rate), want, `${lessons} × ${rate}`);
   assert.equal(percentKop(101000, 4), 4040);
   assert.equal(percentKop(12345, 6), 741); // 740.7
-  assert.equal(rubK(150000), `1${NB}500 ₽`);
-  assert.equal(rubK(49950), `500 ₽`); // whole roubles, halves up
-  assert.equal(rubK(-49950), `-499 ₽`);
+  assert.equal(rubK(150000), `1${NB}500\u00a0₽`);
+  assert.equal(rubK(49950), `500\u00a0₽`); // whole roubles, halves up
+  assert.equal(rubK(-49950), `-499\u00a0₽`);
 });
 
 // Thousands of lessons priced in fractions add up to the exact sum: the month's money equals the

@@ -90,7 +90,7 @@ test('recording: rounded lessons and roubles, refusals, the feed and the message
   }
   const p = mutating(db, (d) => recordPayment(d, { studentId: 'a', lessons: 2.666, amount: 3999.5, method: 'СБП', date: '', note: '  за март ', term: 30 }, env));
   assert.deepEqual([p.lessons, p.amount, p.date, p.method, p.note, p.exp], [2.67, 4000, '2025-03-05', 'СБП', 'за март', '2025-04-04']);
-  assert.equal(db.feed[0].text, 'Оплата: a Лебедева — 4\u00a0000 ₽ (2,67 урока)');
+  assert.equal(db.feed[0].text, 'Оплата: a Лебедева — 4\u00a0000\u00a0₽ (2,67 урока)');
   assert.equal(db.feed[0].kind, 'pay');
   assert.equal(recordedText(db, p), 'Оплата записана: +2,67 урока. a Лебедева: на балансе 1,67 урока');
   assert.equal(lastMethod(db, 'a'), 'СБП');

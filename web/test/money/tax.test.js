@@ -73,7 +73,7 @@ test('a payment later this quarter counts in the simplified advance but not in t
     ['Июль', 'доход 10 000 ₽', '300 ₽', 'заплатить до 28 августа 2025 г.'],
     ['Август (пока)', 'доход 5 000 ₽', '150 ₽', 'до 28 сентября 2025 г.'],
   ]);
-  assert.equal(npd.bonusText, `Вычет: 10${NB}000 ₽`);
+  assert.equal(npd.bonusText, `Вычет: 10${NB}000${NB}₽`);
 });
 
 test('the self-employed panel: organisations named, the deduction carried from the previous month, the limit', () => {

@@ -77,7 +77,7 @@ test('balance 1, present: payment step and the line in the report', () => {
   const { rows, payShown } = chainRows(db, m, m.choices);
   assert.equal(payShown, true);
   assert.equal(rows[0].after, 0);
-  assert.match(shownReport(m, m.choices, rows, noBot), /\nОплаченные уроки закончились\. Пакет из 4 уроков — 6\u00a0000 ₽, 8 уроков — 12\u00a0000 ₽\.\n\nИрина$/);
+  assert.match(shownReport(m, m.choices, rows, noBot), /\nОплаченные уроки закончились\. Пакет из 4 уроков — 6\u00a0000\u00a0₽, 8 уроков — 12\u00a0000\u00a0₽\.\n\nИрина$/);
 
   // the same student excused: no payment step, no report, no homework although typed
   m.choices.att.l = 'missed';

@@ -40,7 +40,7 @@ test('the five built-in texts, word for word', () => {
   const t = texts(journal());
   assert.deepEqual(Object.keys(t), ['Напоминание об уроке', 'Оплата', 'Домашнее задание', 'Отчёт за месяц', 'Перенос урока']);
   assert.equal(t['Напоминание об уроке'], 'Здравствуйте, Маша! Напоминаю: урок завтра в 16:00.\nСсылка на урок: https://telemost.yandex.ru/j/123\nДоска: https://board.example/m' + SIG);
-  assert.equal(t['Оплата'], `Здравствуйте, Маша! На балансе осталось 2 урока. Пакет из 8 уроков стоит 12${NB}000 ₽, 4 урока — 6${NB}000 ₽.` + SIG);
+  assert.equal(t['Оплата'], `Здравствуйте, Маша! На балансе осталось 2 урока. Пакет из 8 уроков стоит 12${NB}000\u00a0₽, 4 урока — 6${NB}000\u00a0₽.` + SIG);
   assert.equal(t['Домашнее задание'], 'Здравствуйте, Маша! Домашнее задание:\n• Упр. 5 (до 10 марта)' + SIG);
   assert.equal(t['Отчёт за месяц'], [
     'Здравствуйте, Маша! Отчёт о занятиях за март. Ученик: Маша Иванова.',
@@ -159,7 +159,7 @@ test('own templates: placeholders in any case, unknown ones kept, blank lines sq
     ['{ученик}', 'Маша Иванова'],
     ['{баланс}', '2 урока'],
     ['{долг}', 'нет'],
-    ['{пакет}', `12${NB}000 ₽`],
+    ['{пакет}', `12${NB}000\u00a0₽`],
     ['{урок}', 'завтра в 16:00'],
     ['{ссылка} {доска}', 'https://telemost.yandex.ru/j/123 https://board.example/m'],
     ['{дз}', '• Упр. 5 (до 10 марта)'],
@@ -174,7 +174,7 @@ test('own templates: placeholders in any case, unknown ones kept, blank lines sq
   const d = debtor.students[0];
   const poor = [
     ['{баланс}', '0 уроков'],
-    ['{долг}', `2${NB}250 ₽`],
+    ['{долг}', `2${NB}250\u00a0₽`],
     ['{урок}', 'пока не назначен'],
     ['{дз}', 'нет'],
     // an empty link leaves no gap of blank lines

@@ -68,14 +68,14 @@ test('lesson counts: lw and nb', () => {
 test('money: whole roubles in the Russian format', () => {
   const NB = '\u00a0';
   const cases = [
-    [1800, `1${NB}800 ₽`],
-    [0, '0 ₽'],
-    [999, '999 ₽'],
-    [1234567, `1${NB}234${NB}567 ₽`],
-    [-1800, `-1${NB}800 ₽`],
-    [1499.5, `1${NB}500 ₽`],
-    [494.99999999999994, '495 ₽'],
-    [-0.3, '0 ₽'],
+    [1800, `1${NB}800\u00a0₽`],
+    [0, '0\u00a0₽'],
+    [999, '999\u00a0₽'],
+    [1234567, `1${NB}234${NB}567\u00a0₽`],
+    [-1800, `-1${NB}800\u00a0₽`],
+    [1499.5, `1${NB}500\u00a0₽`],
+    [494.99999999999994, '495\u00a0₽'],
+    [-0.3, '0\u00a0₽'],
   ];
   for (const [n, want] of cases) assert.equal(rub(n), want, String(n));
 });
@@ -103,7 +103,7 @@ test('balance wording', () => {
   for (const [b, text, tone] of badges) assert.deepEqual(balBadge(b), { text, tone }, String(b));
 
   const chips = [
-    [-1.5, 1800, 'Долг: 1,5 урока · 2\u00a0700 ₽', 'red'],
+    [-1.5, 1800, 'Долг: 1,5 урока · 2\u00a0700\u00a0₽', 'red'],
     [0, 1800, 'Баланс 0 — пора оплатить', 'amber'],
     [1, 1800, 'Оплачен ещё 1 урок', 'amber'],
     [1.5, 1800, 'Оплачено вперёд: 1,5 урока', 'green'],

@@ -179,7 +179,7 @@ test('the pre-lesson check: once, between 12 and 7 minutes before the start', ()
 test('the pre-lesson notification: the name and the findings joined, none when nothing is found', () => {
   const debt = journal({ students: [student('a', { start: -1, rate: 1500 })] });
   assert.deepEqual(checkNotice(debt, debt.lessons[0], at('15:50'), MSK),
-    { title: 'Через 10 минут: a Петрова', text: 'нет ссылки на звонок; долг 1 урок (1\u00a0500 ₽)' });
+    { title: 'Через 10 минут: a Петрова', text: 'нет ссылки на звонок; долг 1 урок (1\u00a0500\u00a0₽)' });
   const fine = journal({ students: [student('a', { start: 2, place: 'home' })] });
   assert.equal(checkNotice(fine, fine.lessons[0], at('15:50'), MSK), null);
   const group = journal({

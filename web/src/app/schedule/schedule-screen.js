@@ -68,20 +68,29 @@ const tip = (l, a) => [a.name, a.subject, timeRange(l), a.label].filter(Boolean)
 const LANES = 2;
 const STRIP = '1.25rem';
 
+// A block's text runs in lines of 0.9rem inside 0.125rem of padding at either edge (schedule.css):
+// the name may take all but the time's line.
+const nameLines = (height) => Math.max(1, Math.floor((height / 16 - 0.25) / 0.9) - 1);
+
 // side: {lane, lanes, crowded} of the block among those it overlaps.
 function block(l, box, side, clock) {
   const a = about(l, clock);
   const narrow = side.lanes > 1;
-  const short = a.group ? `👥 ${a.name}` : a.name.split(/\s+/).slice(0, narrow ? 1 : 2).join(' ');
-  const time = narrow ? l.time : timeRange(l) + (a.several ? ` · ${a.subject}` : '');
+  // the surname and the end give way first when the block is too small for them (schedule.css)
+  const words = a.name.split(/\s+/);
+  const first = a.group ? `👥 ${words[0]}` : words[0];
+  const last = a.group ? words.slice(1).join(' ') : narrow ? '' : words[1];
+  const end = narrow ? '' : timeRange(l).slice(l.time.length);
+  const subject = !narrow && a.several ? a.subject : '';
   const room = side.crowded ? `(100% - ${STRIP})` : '100%';
   const place = side.lanes > 1 || side.crowded
     ? `;left:calc(${side.lane} * ${room} / ${side.lanes} + 0.125rem);right:auto;width:calc(${room} / ${side.lanes} - 0.25rem)`
     : '';
   return html`<button type="button" class="week-entry wg-block tone-${a.tone}${a.group ? ' is-group' : ''}${box.height < 30 ? ' is-tiny' : ''}${side.crowded ? ' is-crowded' : ''}"
       data-act="lesson-open" data-lesson="${l.id}" title="${tip(l, a)}"
-      style="top:${rem(box.top)};height:${rem(box.height)};border-left-color:${a.color}${place}">
-    <span class="week-name">${short}</span><span class="week-time">${time}</span>
+      style="top:${rem(box.top)};height:${rem(box.height)};--name-lines:${nameLines(box.height)};border-left-color:${a.color}${place}">
+    <span class="week-name"><span class="wg-first">${first}</span>${last ? html` <span class="wg-rest">${last}</span>` : ''}</span>
+    <span class="week-time">${l.time}${end ? html`<span class="wg-rest">${end}</span>` : ''}${subject ? html` <span class="wg-rest">· ${subject}</span>` : ''}</span>
     ${box.label ? html`<span class="wg-label">${a.label}</span>` : ''}
   </button>`;
 }

@@ -30,7 +30,7 @@ function themeSwitch() {
 function navItem(s, counters) {
   const on = sectionOf(S.view) === s.id;
   return html`<li class="${s.main ? '' : 'nav-extra'}">
-    <button type="button" class="nav-item${on ? ' active' : ''}" data-act="go" data-to="${s.id}"${on ? html` aria-current="page"` : ''}>
+    <button type="button" class="nav-item${on ? ' active' : ''}" data-act="go" data-to="${s.id}" title="${s.title}"${on ? html` aria-current="page"` : ''}>
       ${icon(s.id)}<span class="nav-title">${s.title}</span>${badge(counters[s.id])}
     </button></li>`;
 }
@@ -44,7 +44,7 @@ export function renderNav() {
       <div class="brand-text"><div class="brand-name">Урокодел</div>
         <div class="brand-sub">${S.db.teacher.name || 'Кабинет преподавателя'}</div></div>
     </div>
-    <button type="button" class="nav-search" data-act="search">${icon('search')}<span>Поиск</span><kbd>Ctrl K</kbd></button>
+    <button type="button" class="nav-search" data-act="search" title="Поиск (Ctrl K)">${icon('search')}<span>Поиск</span><kbd>Ctrl K</kbd></button>
     <ul class="nav-list">
       ${SECTIONS.map((s) => navItem(s, counters))}
       <li class="nav-more"><button type="button" class="nav-item${inHidden ? ' active' : ''}" data-act="more">
@@ -53,7 +53,7 @@ export function renderNav() {
     <div class="nav-foot">
       ${syncSlot()}
       ${themeSwitch()}
-      <button type="button" class="nav-help" data-act="help">${icon('help')}<span>Справка и поддержка</span></button>
+      <button type="button" class="nav-help" data-act="help" title="Справка и поддержка">${icon('help')}<span>Справка и поддержка</span></button>
       <p class="nav-note">Данные хранятся на этом компьютере. Автокопия делается каждый день.</p>
     </div>`);
 }

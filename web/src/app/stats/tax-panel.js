@@ -39,7 +39,7 @@ export function taxSection(tax) {
 
 export function taxBonusModal() {
   modal(html`<h2>Налоговый вычет</h2>
-    <p>Каждый самозанятый получает 10 000 ₽ вычета: пока он есть, налог 3% вместо 4% и 4% вместо 6%. Остаток виден в «Мой налог» → «Прочее» → «Налоговый вычет».</p>
+    <p>Каждый самозанятый получает 10\u00a0000\u00a0₽ вычета: пока он есть, налог 3% вместо 4% и 4% вместо 6%. Остаток виден в «Мой налог» → «Прочее» → «Налоговый вычет».</p>
     <label class="field"><span>Остаток вычета, ₽</span><input class="input" name="bonus" inputmode="decimal" autocomplete="off" value="${taxBonusOf(S.db.teacher)}" aria-describedby="bonus-hint"></label>
     <p class="hint" id="bonus-hint">От 0 до ${BONUS_MAX.toLocaleString('ru-RU')}</p>
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>

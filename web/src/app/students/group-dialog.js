@@ -26,7 +26,7 @@ export function groupModal(gid) {
       <label class="field"><span>Предмет</span><input class="input" name="subject" maxlength="60" value="${v.subject}"></label>
     </div>
     <label class="field"><span>Цена урока для одного участника, ₽</span><input class="input" name="rate" inputmode="decimal" autocomplete="off" value="${v.rate}"></label>
-    <p class="hint">С баланса участника списывается доля урока: цена группы ÷ его обычная цена урока. Например, 900 ₽ при обычной цене 1 800 ₽ — это 0,5 урока.</p>
+    <p class="hint">С баланса участника списывается доля урока: цена группы ÷ его обычная цена урока. Например, 900\u00a0₽ при обычной цене 1\u00a0800\u00a0₽ — это 0,5 урока.</p>
     <div class="form-grid">
       <label class="field"><span>Ссылка на видеоурок</span><input class="input" name="link" value="${v.link}" placeholder="Пусто — у каждого своя или общая"></label>
       <label class="field"><span>Интерактивная доска</span><input class="input" name="board" value="${v.board}" placeholder="Пусто — у каждого своя или общая"></label>

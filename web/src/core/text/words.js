@@ -29,9 +29,10 @@ export function nb(n) {
 
 const RUB = new Intl.NumberFormat('ru-RU', { maximumFractionDigits: 0 });
 
-// "1 800 ₽": whole roubles, grouped by a no-break space, then a plain space and the sign.
+// "1 800 ₽": whole roubles, grouped by a no-break space, and one more before the sign, which never
+// starts a line of its own.
 export function rub(n) {
-  return `${RUB.format(roundTo(n, 0))} ₽`;
+  return `${RUB.format(roundTo(n, 0))}\u00a0₽`;
 }
 
 // The same for a sum kept in kopecks (money/exact.js).

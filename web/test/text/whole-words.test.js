@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { wordsOf, hasWords, sameWords } from '../../src/core/text/whole-words.js';
+import { wordsOf, hasWords, sameWords, foldCase, wordAt } from '../../src/core/text/whole-words.js';
 
 test('words of any script, folded; hyphens and apostrophes inside a word keep it whole', () => {
   const cases = [
@@ -34,4 +34,19 @@ test('the same words whatever the case, "ё" and punctuation', () => {
   assert.equal(sameWords(' отпуск. ', 'Отпуск'), true);
   assert.equal(sameWords('Отпуск летний', 'Отпуск'), false);
   assert.equal(sameWords('', ''), true);
+});
+
+test('positions in a folded text are positions in the text as typed; a word or a word\'s start', () => {
+  for (const text of ['Ёжик İstanbul Маша', 'ЁЁЁ', 'ǅ']) assert.equal(foldCase(text).length, text.length, text);
+  const cases = [
+    // [folded text, word, only its start?, where]
+    [' петя был ', 'был', false, 6],
+    [' маша была ', 'был', false, -1],
+    [' маша была ', 'был', true, 6],
+    [' забыла ', 'был', true, -1],
+    [' не пришел ', 'не пришел', true, 1],
+    [' тема: дроби ', 'тема', false, 1],
+    [' тематика ', 'тема', false, -1],
+  ];
+  for (const [text, word, start, at] of cases) assert.equal(wordAt(text, word, { start }), at, `${text}/${word}`);
 });

@@ -1,7 +1,7 @@
 // A spoken or typed mark of a lesson: «Маша была, тема дроби, оценка пять, задание номера 5 и 6»
 // → who, what became of the lesson, and the topic, grade, homework and comment said.
 
-import { foldCase, hasWord, hasAny, wordAt } from '../text/whole-word.js';
+import { foldCase, hasWord, hasAny, wordAt } from '../text/whole-words.js';
 import { toMin } from '../time/dates.js';
 import { phraseStudent } from './who.js';
 

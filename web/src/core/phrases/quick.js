@@ -5,7 +5,7 @@
 import { stu } from '../document/lookups.js';
 import { addDays, dayWord, fmtDate, toMin } from '../time/dates.js';
 import { nb, lw, rub, balText, word } from '../text/words.js';
-import { foldCase, hasAny } from '../text/whole-word.js';
+import { foldCase, hasAny } from '../text/whole-words.js';
 import { round2, roundTo } from '../money/round.js';
 import { balance } from '../money/balance.js';
 import { recordPayment } from '../money/payments.js';

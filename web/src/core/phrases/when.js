@@ -2,7 +2,7 @@
 // Phrases come in lower case with "ё" as "е"; today is the tutor's.
 
 import { addDays, weekday, MON, pad } from '../time/dates.js';
-import { wordAt } from '../text/whole-word.js';
+import { wordAt } from '../text/whole-words.js';
 
 // Monday first; the words each weekday goes by.
 const WEEKDAYS = [

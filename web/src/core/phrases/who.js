@@ -2,7 +2,7 @@
 // the everyday form of a first name (Мария → Маша).
 
 import { active } from '../document/lookups.js';
-import { foldCase } from '../text/whole-word.js';
+import { foldCase } from '../text/whole-words.js';
 
 // Full first names and their everyday forms.
 export const DIM = Object.freeze({

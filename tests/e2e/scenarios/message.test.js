@@ -55,7 +55,7 @@ test('a student\'s message: tabs, editing, the links follow the text, copying; t
 
     // the payment tab brings the QR button (Аня never had paid lessons); the own template comes filled, blank lines squeezed
     await page.click('#modal-root [data-tab="1"]');
-    assert.match(await area(page), /^Здравствуйте! Занятия: Аня Петрова\. Занятия пока не оплачены\. Пакет из 8 уроков стоит 12\u00a0000 ₽, 4 урока — 6\u00a0000 ₽\.\n\nИрина Павловна Соколова$/);
+    assert.match(await area(page), /^Здравствуйте! Занятия: Аня Петрова\. Занятия пока не оплачены\. Пакет из 8 уроков стоит 12\u00a0000\u00a0₽, 4 урока — 6\u00a0000\u00a0₽\.\n\nИрина Павловна Соколова$/);
     assert.deepEqual(pressed(await tabs(page)), ['Оплата']);
     assert.equal(await page.$eval('#modal-root [data-act="pay-qr"]', (el) => [el.textContent, el.dataset.student].join(' ')), 'QR для оплаты st1');
     await settled(page);
@@ -82,6 +82,19 @@ test('a student\'s message: tabs, editing, the links follow the text, copying; t
     await page.click('#modal-root [data-act="msg-copy"]');
     await waitUntil(async () => (await toastText(page)) === 'Скопировано', 'the copy toast');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), edited);
+
+    // a text too long for a link goes by the clipboard, and the chat opens without it
+    const long = 'Отчёт за месяц: '.concat('дроби и проценты, '.repeat(60)).trim();
+    await setField(page, 'text', long);
+    const links = await page.$$eval('#modal-root .msg-send a', (els) => els.map((a) => [a.dataset.share, a.dataset.copy || '', a.href]));
+    assert.deepEqual(links.map(([via, copy]) => [via, copy]), [['wa', '1'], ['tg', '1']]);
+    assert.equal(new URL(links[0][2]).searchParams.get('text'), null, 'no text in the link');
+    await catchOpen(page);
+    await page.click('#modal-root .msg-send a[data-share="tg"]');
+    await waitUntil(async () => (await toastText(page)) === 'Текст скопирован — вставьте его в чат', 'the clipboard toast');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), long);
+    await waitUntil(() => page.evaluate(() => window.__opened.length === 1), 'the chat opened');
+    assert.deepEqual([...new URL(await page.evaluate(() => window.__opened[0])).searchParams], [['url', ' ']]);
     await page.click('#modal-root [data-act="close"]');
 
     // no WhatsApp for 9 digits; an index beyond the list opens the first tab; the payment index

@@ -4,13 +4,11 @@
 
 import { html } from '../../core/text/html.js';
 import { shareTitle, shareNote, waDigits } from '../../core/teaching/chain-texts.js';
-import { shareLink } from '../../core/text/templates.js';
 import { offered } from '../shell/offered.js';
 import { onClick } from '../shell/acts.js';
-import { nat } from '../shell/nat.js';
 import { modal } from '../shell/modal.js';
-import { toast } from '../shell/toast.js';
 import { copyText } from '../ui/copy.js';
+import { sendByLink } from '../ui/send-link.js';
 
 let phones = []; // the WhatsApp digits of each block
 
@@ -40,16 +38,6 @@ export function shareTextModal(manual) {
 // The links follow the text as edited.
 const edited = (el) => el.closest('.share-one').querySelector('.share-text').value;
 
-// A text too long for the link reaches the chat by the clipboard; without it on the clipboard
-// the chat is not opened, and the selected text is left to copy by hand.
-async function send(via, el) {
-  const text = edited(el);
-  const { url, copy } = shareLink(via, phones[Number(el.dataset.i)], text);
-  if (!url) return;
-  if (copy && !(await copyText(text, 'Текст скопирован — вставьте его в чат'))) return;
-  nat('nativeOpen', url).catch(() => toast('Не получилось открыть ссылку'));
-}
-
-onClick('share-wa', (el) => send('wa', el));
-onClick('share-tg', (el) => send('tg', el));
+onClick('share-wa', (el) => sendByLink('wa', phones[Number(el.dataset.i)], edited(el)));
+onClick('share-tg', (el) => sendByLink('tg', phones[Number(el.dataset.i)], edited(el)));
 onClick('share-copy', (el) => copyText(edited(el)));

@@ -4,9 +4,10 @@
 import { S } from '../shell/state.js';
 import { html } from '../../core/text/html.js';
 import { stu, grp } from '../../core/document/lookups.js';
-import { templates, ownTemplates, msgFill, waLink, tgLink, groupTemplate, groupMembers, PAYMENT_TAB } from '../../core/text/templates.js';
+import { templates, ownTemplates, msgFill, shareLink, groupTemplate, groupMembers, PAYMENT_TAB } from '../../core/text/templates.js';
 import { modal } from '../shell/modal.js';
 import { copyText } from '../ui/copy.js';
+import { sendByLink } from '../ui/send-link.js';
 import { setHtml } from '../shell/dom.js';
 import { onClick } from '../shell/acts.js';
 import { clockNow } from '../shell/tutor-time.js';
@@ -20,11 +21,14 @@ function tabsFor(s) {
 }
 
 // The share links follow the text as it is now in the field. Links open through the page's
-// new-window path (links.js), which hands them to the system under the host.
+// new-window path (links.js), which hands them to the system under the host; a text too long for
+// a link goes by the clipboard instead (data-copy).
 function sendRow(s, text, tab) {
-  const wa = waLink(s.phone, text);
-  return html`${wa ? html`<a class="btn" href="${wa}" target="_blank" rel="noopener" data-share="wa">WhatsApp</a>` : ''}
-    <a class="btn" href="${tgLink(text)}" target="_blank" rel="noopener" data-share="tg">Telegram</a>
+  const wa = shareLink('wa', s.phone, text);
+  const tg = shareLink('tg', s.phone, text);
+  const copy = (link) => (link.copy ? html` data-copy="1"` : '');
+  return html`${wa.url ? html`<a class="btn" href="${wa.url}" target="_blank" rel="noopener" data-share="wa"${copy(wa)}>WhatsApp</a>` : ''}
+    <a class="btn" href="${tg.url}" target="_blank" rel="noopener" data-share="tg"${copy(tg)}>Telegram</a>
     ${tab === PAYMENT_TAB ? html`<button type="button" class="btn" data-act="pay-qr" data-student="${s.id}">QR для оплаты</button>` : ''}`;
 }
 
@@ -54,6 +58,12 @@ export function messageModal(studentId, index = 0) {
     let tab = start;
     const area = box.querySelector('.msg-text');
     area.addEventListener('input', () => follow(box, s, tab));
+    box.querySelector('.msg-send').addEventListener('click', (ev) => {
+      const link = ev.target instanceof Element ? ev.target.closest('a[data-copy]') : null;
+      if (!link) return;
+      ev.preventDefault();
+      sendByLink(link.dataset.share, s.phone, area.value);
+    });
     box.querySelector('.msg-tabs').addEventListener('click', (ev) => {
       const btn = ev.target instanceof Element ? ev.target.closest('[data-tab]') : null;
       if (!btn) return;

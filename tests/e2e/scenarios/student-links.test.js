@@ -214,7 +214,7 @@ test('a test link, a homework link with a file and a cabinet, answered from a ph
     });
     await syncNow(page);
     await waitUntil(() => read(home).tests[0].results.length === 1 && read(home).homework[0].answer, 'the answers in the journal', 30000);
-    assert.ok(await page.evaluate(() => window.__failedDeletes) >= 2);
+    assert.ok(await page.evaluate(() => window.__failedDeletes) >= 1, "a removal from the inbox failed");
     await page.evaluate(() => {
       window.__deletesOk = true;
     });

@@ -24,6 +24,8 @@ echo "== holidays and the bulk change on the large journal (holidays_bench.js)"
 node bench/holidays_bench.js
 echo "== students: deleting and merging a 2,000-lesson student (students_bench.js)"
 node bench/students_bench.js
+echo "== calendar import: a five-year export of 3,000 events (calendar_bench.js)"
+node bench/calendar_bench.js
 for extra in bench/startup/run.sh bench/screens/run.sh bench/server/run.sh; do
   if [ -x "$extra" ]; then echo "== $extra"; "$extra" "$BUILD"; fi
 done

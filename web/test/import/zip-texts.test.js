@@ -86,6 +86,7 @@ test('calendar texts the reader refuses, and events it skips', () => {
     event(['UID:hour', 'SUMMARY:Каждый час', 'DTSTART:20260310T100000Z', 'RRULE:FREQ=HOURLY']),
     event(['UID:huge', 'SUMMARY:Огромный счёт', 'DTSTART:20260310T120000Z', 'RRULE:FREQ=DAILY;COUNT=999999999']),
     event(['UID:old', 'SUMMARY:С начала века', 'DTSTART:19000101T080000Z', 'RRULE:FREQ=DAILY']),
+    event(['UID:oldcount', 'SUMMARY:С начала века по счёту', 'DTSTART:19000101T090000Z', 'RRULE:FREQ=DAILY;COUNT=999999']),
     event(['UID:never', 'SUMMARY:Тридцатое февраля', 'DTSTART:20260310T090000Z', 'RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30']),
     event(['UID:long', `SUMMARY:${'🙂 (a+)+$ [Маша] '.repeat(700)}`, 'DTSTART:20260311T100000Z']),
   ]);
@@ -98,6 +99,7 @@ test('calendar texts the reader refuses, and events it skips', () => {
   assert.ok(!r.instances.some((x) => /Без начала|Плохая дата/.test(x.title)));
   const long = r.instances.find((x) => x.title.startsWith('🙂'));
   assert.ok(long && long.title.length <= 120);
-  assert.equal(titles('С начала века'), 0);
-  assert.deepEqual(r.log.map((l) => l.split(':')[0]), ['event skipped', 'old'], 'skipped events are logged');
+  assert.equal(titles('С начала века'), 61);
+  assert.equal(titles('С начала века по счёту'), 0, 'counted from 1900 one by one: too far');
+  assert.deepEqual(r.log.map((l) => l.split(':')[0]), ['event skipped', 'oldcount'], 'skipped events are logged');
 });

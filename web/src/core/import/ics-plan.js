@@ -83,6 +83,7 @@ export function icsApply(db, groups, choices, { tz, env, tutor = '' }) {
   let added = 0;
   let made = 0;
   let dups = 0;
+  const taken = new Set(db.lessons.map((l) => `${l.studentId} ${l.date} ${l.time}`));
   groups.forEach((g, i) => {
     const choice = choices[i];
     if (!choice) return;
@@ -96,15 +97,15 @@ export function icsApply(db, groups, choices, { tz, env, tutor = '' }) {
       s = stu(db, choice);
       if (!s) return;
     }
-    const taken = new Set(db.lessons.filter((l) => l.studentId === s.id).map((l) => `${l.date} ${l.time}`));
     for (const x of g.items) {
       const date = iso(x.start, tz);
       const time = hm(x.start, tz);
-      if (taken.has(`${date} ${time}`)) {
+      const key = `${s.id} ${date} ${time}`;
+      if (taken.has(key)) {
         dups++;
         continue;
       }
-      taken.add(`${date} ${time}`);
+      taken.add(key);
       db.lessons.push(newLesson(s, { date, time, dur: icsLen(x.len) }, env));
       added++;
     }

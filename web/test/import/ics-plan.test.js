@@ -12,6 +12,7 @@ db.students = [
   { id: 'd', name: 'Олег', archived: true },
   { id: 'e', name: 'Олеся Петрова' },
   { id: 'f', name: 'Ольга', tid: 't2' },
+  { id: 'g', name: 'Алена Смирнова' },
 ];
 
 test('which student a title names', () => {
@@ -27,6 +28,7 @@ test('which student a title names', () => {
     ['Олеся', 'e'],
     ['Олеся1', 'e'], // digits do not make a word longer
     ['Олесяmath', null],
+    ['Алёна', 'g'], // "ё" as "е"
     ['Ольга', 'f'],
     ['🙂'.repeat(5000) + ' (a+)+$ .* Маша', 'a'],
     ['', null],

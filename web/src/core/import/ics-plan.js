@@ -3,6 +3,7 @@
 
 import { active, stu } from '../document/lookups.js';
 import { firstName, word } from '../text/words.js';
+import { foldCase, hasWord } from '../text/whole-words.js';
 import { iso, hm } from '../time/zones.js';
 import { fmtDate } from '../time/dates.js';
 import { newLesson } from '../teaching/series.js';
@@ -13,28 +14,17 @@ export const NAME_MAX = 80;
 export const NEW = 'new';
 export const NEW_NOTE = 'Перенесён из календаря';
 
-const LETTER = /[\p{Script=Cyrillic}\p{Script=Latin}]/u;
-
-// Whether word stands in text with no Cyrillic or Latin letter touching it (both in lower case).
-function wholeWord(text, w) {
-  for (let i = text.indexOf(w); i >= 0; i = text.indexOf(w, i + 1)) {
-    const before = i > 0 ? text[i - 1] : '';
-    const after = text[i + w.length] || '';
-    if (!LETTER.test(before) && !LETTER.test(after)) return true;
-  }
-  return false;
-}
-
 // The active student a title names: by the whole name inside it, else by a first name of three
-// letters or more as a word of its own. tutor: the device's tutor in school mode, or "".
+// letters or more as a word of its own (case and "ё" aside). tutor: the device's tutor in school
+// mode, or "".
 export function icsMatch(db, title, tutor = '') {
-  const t = String(title).toLowerCase();
+  const t = foldCase(title);
   const list = active(db, tutor);
-  const full = list.find((s) => s.name.trim() && t.includes(s.name.trim().toLowerCase()));
+  const full = list.find((s) => s.name.trim() && t.includes(foldCase(s.name.trim())));
   if (full) return full;
   return list.find((s) => {
-    const f = firstName(s.name).toLowerCase();
-    return [...f].length > 2 && wholeWord(t, f);
+    const f = foldCase(firstName(s.name));
+    return [...f].length > 2 && hasWord(t, f);
   }) || null;
 }
 

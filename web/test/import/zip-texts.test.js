@@ -70,6 +70,10 @@ test('a chosen file refused with a reason, or read', () => {
   assert.match(folded.toString('latin1'), /\r\n /, 'the fixture is folded');
   const r = calendarTexts(new Uint8Array(folded));
   assert.ok(r.texts[0].includes(`SUMMARY:${'Щ'.repeat(60)}`));
+  // bare LF line ends, a tab as the fold's blank, a letter cut there too
+  const щ = Buffer.from('Щ');
+  const lf = Buffer.concat([Buffer.from('BEGIN:VCALENDAR\nSUMMARY:'), щ.subarray(0, 1), Buffer.from('\n\t'), щ.subarray(1), Buffer.from('и\nEND:VCALENDAR\n')]);
+  assert.match(calendarTexts(new Uint8Array(lf)).texts[0], /^SUMMARY:Щи$/m);
 });
 
 test('calendar texts the reader refuses, and events it skips', () => {

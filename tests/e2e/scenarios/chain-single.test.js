@@ -75,7 +75,7 @@ test('one student: marking, topic, grade, homework with a file, the report by ha
     await input.uploadFile(sheet);
     await page.waitForSelector('.file-chip');
     const report = await page.$eval('textarea[name="report"]', (el) => el.value);
-    assert.match(report, /Работа на уроке: 5\nХорошо разобралась\.\n\nДомашнее задание \(до .+\):\nЗадачи 1–5\n\nОплаченные уроки закончились\. Пакет из 4 уроков — 6\u00a0000 ₽, 8 уроков — 12\u00a0000 ₽\.\n\nИрина Павловна$/);
+    assert.match(report, /Работа на уроке: 5\nХорошо разобралась\.\n\nДомашнее задание \(до .+\):\nЗадачи 1–5\n\nОплаченные уроки закончились\. Пакет из 4 уроков — 6\u00a0000\u00a0₽, 8 уроков — 12\u00a0000\u00a0₽\.\n\nИрина Павловна$/);
     await settled(page);
     await screenshot(page, 'chain-single-light');
 

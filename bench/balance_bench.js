@@ -6,12 +6,12 @@
 // the same state and the scan per student that the cache replaces.
 //   node bench/balance_bench.js [--seed 1] [--rounds 7]
 import { parseArgs } from 'node:util';
-import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { migrate } from '../web/src/core/document/migrate.js';
 import { balance } from '../web/src/core/money/balance.js';
 import { mutating } from '../web/src/core/document/derived.js';
 import { charged, units } from '../web/src/core/money/charge.js';
+import { perCallMs } from './timing.js';
 
 const { values } = parseArgs({ options: { seed: { type: 'string', default: '1' }, rounds: { type: 'string', default: '7' } } });
 const rounds = Math.max(1, Number(values.rounds) || 7);
@@ -28,24 +28,7 @@ for (let i = 0; i + 1 < db.students.length; i += 10) {
 
 let sink = 0;
 
-// Mean milliseconds of one run of f, over enough runs to last ~50 ms; the median of the rounds.
-function measure(f) {
-  let k = 1;
-  for (;;) {
-    const t = performance.now();
-    for (let i = 0; i < k; i++) f(i);
-    if (performance.now() - t >= 50 || k >= 1 << 20) break;
-    k *= 2;
-  }
-  const per = [];
-  for (let r = 0; r < rounds; r++) {
-    const t = performance.now();
-    for (let i = 0; i < k; i++) f(i);
-    per.push((performance.now() - t) / k);
-  }
-  per.sort((a, b) => a - b);
-  return per[Math.floor(per.length / 2)];
-}
+const measure = (f) => perCallMs(f, rounds);
 
 function plainPass() {
   let sum = 0;

@@ -6,7 +6,6 @@
 // deflated zip, and the lessons added to a journal of 300 students.
 //   node bench/calendar_bench.js [--rounds 5]
 import { parseArgs } from 'node:util';
-import { performance } from 'node:perf_hooks';
 import { calendarTexts } from '../web/src/core/import/ics-file.js';
 import { icsInstances } from '../web/src/core/import/ics-events.js';
 import { icsGroups, icsDefault, icsApply } from '../web/src/core/import/ics-plan.js';
@@ -15,6 +14,7 @@ import { addDays } from '../web/src/core/time/dates.js';
 import { blank } from '../web/src/core/document/schema.js';
 import { mutating } from '../web/src/core/document/derived.js';
 import { calendar, event, icsBytes, zipOf, ALARM, VTZ_MOSCOW } from '../web/test/import/calendars.js';
+import { medianMs } from './timing.js';
 
 const { values } = parseArgs({ options: { rounds: { type: 'string', default: '5' } } });
 const rounds = Math.max(1, Number(values.rounds) || 5);
@@ -49,16 +49,7 @@ function exportLines() {
   return calendar(['X-WR-CALNAME:Уроки', 'X-WR-TIMEZONE:Europe/Moscow', ...VTZ_MOSCOW], events);
 }
 
-function median(f) {
-  const per = [];
-  for (let r = 0; r < rounds; r++) {
-    const t = performance.now();
-    f();
-    per.push(performance.now() - t);
-  }
-  per.sort((a, b) => a - b);
-  return per[Math.floor(per.length / 2)];
-}
+const median = (f) => medianMs(f, { reps: rounds, warm: false });
 
 const bytes = new Uint8Array(icsBytes(exportLines()));
 const zip = zipOf([{ name: 'Уроки.ics', data: bytes, method: 8 }]);

@@ -7,13 +7,13 @@
 //   shifted by a week, and for one student's lessons.
 //   node bench/holidays_bench.js [--seed 1] [--rounds 7]
 import { parseArgs } from 'node:util';
-import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { migrate } from '../web/src/core/document/migrate.js';
 import { touch } from '../web/src/core/document/derived.js';
 import { addDays } from '../web/src/core/time/dates.js';
 import { holidayLessons, holidayBannerText } from '../web/src/core/time/holidays.js';
 import { bulkQuery, bulkPlan, bulkPreview } from '../web/src/core/time/bulk.js';
+import { perCallMs } from './timing.js';
 
 const { values } = parseArgs({ options: { seed: { type: 'string', default: '1' }, rounds: { type: 'string', default: '7' } } });
 const rounds = Math.max(1, Number(values.rounds) || 7);
@@ -21,24 +21,7 @@ const seed = Number(values.seed) || 1;
 const env = { today: TODAY, now: Date.parse(`${TODAY}T12:00:00Z`), random: (n) => new Uint8Array(n) };
 let sink = 0;
 
-// Mean milliseconds of one run of f, over enough runs to last ~50 ms; the median of the rounds.
-function measure(f) {
-  let k = 1;
-  for (;;) {
-    const t = performance.now();
-    for (let i = 0; i < k; i++) f(i);
-    if (performance.now() - t >= 50 || k >= 1 << 20) break;
-    k *= 2;
-  }
-  const per = [];
-  for (let r = 0; r < rounds; r++) {
-    const t = performance.now();
-    for (let i = 0; i < k; i++) f(i);
-    per.push((performance.now() - t) / k);
-  }
-  per.sort((a, b) => a - b);
-  return per[Math.floor(per.length / 2)];
-}
+const measure = (f) => perCallMs(f, rounds);
 
 const f = (ms) => ms.toFixed(3).padStart(9);
 const line = (what, ms, plain) => console.log(`${what.padEnd(60)} ${f(ms)} ms${plain ? `   ratio ${(ms / plain).toFixed(1)}` : ''}`);

@@ -4,28 +4,15 @@
 // sent. Against JSON.parse of the same journal in the same run.
 //   node bench/links_bench.js [--reps 5]
 import { parseArgs } from 'node:util';
-import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { cabinetsToPush } from '../web/src/core/links/cabinet-push.js';
+import { medianMs } from './timing.js';
 
 const { values } = parseArgs({ options: { reps: { type: 'string', default: '5' } } });
 const reps = Math.max(1, Number(values.reps) || 5);
 
-function median(xs) {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
 
-function time(f) {
-  f(); // warm-up
-  const runs = [];
-  for (let i = 0; i < reps; i++) {
-    const t = performance.now();
-    f();
-    runs.push(performance.now() - t);
-  }
-  return median(runs);
-}
+const time = (f) => medianMs(f, { reps });
 
 const db = synthJournal('large', 1);
 // valid payment details, so every cabinet carries its payment block

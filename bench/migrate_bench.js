@@ -10,6 +10,7 @@ import { isDeepStrictEqual } from 'node:util';
 import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { migrateWithReport } from '../web/src/core/document/migrate.js';
+import { median } from './timing.js';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const { values } = parseArgs({
@@ -18,10 +19,6 @@ const { values } = parseArgs({
 const reps = Math.max(1, Number(values.reps) || 7);
 const env = { today: TODAY, now: Date.parse(`${TODAY}T15:00:00Z`) };
 
-function median(xs) {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
 
 function timed(f) {
   const t = performance.now();

@@ -3,28 +3,15 @@
 // understood, as on each key the tutor types, against lower-casing the 300 names once.
 //   node bench/phrases_bench.js [--reps 200]
 import { parseArgs } from 'node:util';
-import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { parseQuick } from '../web/src/core/phrases/quick.js';
+import { medianMs } from './timing.js';
 
 const { values } = parseArgs({ options: { reps: { type: 'string', default: '200' } } });
 const reps = Math.max(1, Number(values.reps) || 200);
 
-function median(xs) {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
 
-function time(f) {
-  f(); // warm-up
-  const runs = [];
-  for (let i = 0; i < reps; i++) {
-    const t = performance.now();
-    f();
-    runs.push(performance.now() - t);
-  }
-  return median(runs);
-}
+const time = (f) => medianMs(f, { reps });
 
 const db = synthJournal('large', 1);
 const clock = { date: TODAY, time: '10:00' };

@@ -3,11 +3,11 @@
 // JSON.parse of that journal's text. Each round works on a fresh copy parsed outside the timing.
 //   node bench/students_bench.js [--seed 1] [--rounds 7]
 import { parseArgs } from 'node:util';
-import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { migrate } from '../web/src/core/document/migrate.js';
 import { detachStudent } from '../web/src/core/students/student-refs.js';
 import { mergeStudents } from '../web/src/core/students/merge-students.js';
+import { medianMs } from './timing.js';
 
 const { values } = parseArgs({ options: { seed: { type: 'string', default: '1' }, rounds: { type: 'string', default: '7' } } });
 const rounds = Math.max(1, Number(values.rounds) || 7);
@@ -28,17 +28,8 @@ for (const l of db.lessons) {
 }
 const text = JSON.stringify(db);
 
-function median(run) {
-  const per = [];
-  for (let r = 0; r < rounds; r++) {
-    const copy = JSON.parse(text);
-    const t = performance.now();
-    run(copy);
-    per.push(performance.now() - t);
-  }
-  per.sort((a, b) => a - b);
-  return per[Math.floor(per.length / 2)];
-}
+// each run on a fresh copy of the journal
+const median = (run) => medianMs(run, { reps: rounds, warm: false, setup: () => JSON.parse(text) });
 
 const parse = median(() => JSON.parse(text));
 const detach = median((d) => detachStudent(d, big.id));

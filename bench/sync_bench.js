@@ -4,7 +4,6 @@
 // hundred records (edits, deletions, additions) of its own.
 //   node bench/sync_bench.js [--reps 5] [--changes 300]
 import { parseArgs } from 'node:util';
-import { performance } from 'node:perf_hooks';
 import nacl from '../web/node_modules/tweetnacl/nacl-fast.js';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { makeRng } from './synth/rng.js';
@@ -12,6 +11,7 @@ import { merge3, same, stable } from '../web/src/core/sync/merge.js';
 import { syncOutcome, foldLocal } from '../web/src/core/sync/sync-rules.js';
 import { sealSecret, openSecret } from '../web/src/core/sync/seal.js';
 import { migrate } from '../web/src/core/document/migrate.js';
+import { medianMs } from './timing.js';
 
 const { values } = parseArgs({ options: { reps: { type: 'string', default: '5' }, changes: { type: 'string', default: '300' } } });
 const reps = Math.max(1, Number(values.reps) || 5);
@@ -19,21 +19,8 @@ const changes = Math.max(1, Number(values.changes) || 300);
 const env = { today: TODAY, now: Date.parse(`${TODAY}T15:00:00Z`) };
 const mig = (d) => migrate(d, env);
 
-function median(xs) {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-}
 
-function time(reps, f) {
-  f(); // warm-up
-  const runs = [];
-  for (let i = 0; i < reps; i++) {
-    const t = performance.now();
-    f();
-    runs.push(performance.now() - t);
-  }
-  return median(runs);
-}
+const time = (n, f) => medianMs(f, { reps: n });
 
 // One device's edits: notes of lessons, deletions of payments, new homework, every third device
 // record only; the other device takes the other records.

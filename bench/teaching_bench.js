@@ -8,7 +8,6 @@
 // - the bank panel's filters and rows with 5,000 own tasks against one pass over them.
 //   node bench/teaching_bench.js [--seed 1] [--rounds 7]
 import { parseArgs } from 'node:util';
-import { performance } from 'node:perf_hooks';
 import { synthJournal, TODAY } from './synth/journal.js';
 import { makeRng } from './synth/rng.js';
 import { migrate } from '../web/src/core/document/migrate.js';
@@ -17,6 +16,7 @@ import { addDays, weekday } from '../web/src/core/time/dates.js';
 import { diagOf } from '../web/src/core/teaching/diagnosis.js';
 import { dueRules, hwRuleTick } from '../web/src/core/teaching/hw-rules.js';
 import { bankPanel } from '../web/src/core/teaching/bank.js';
+import { perCallMs } from './timing.js';
 
 const { values } = parseArgs({ options: { seed: { type: 'string', default: '1' }, rounds: { type: 'string', default: '7' } } });
 const rounds = Math.max(1, Number(values.rounds) || 7);
@@ -25,24 +25,7 @@ const rng = makeRng(seed);
 const env = { today: TODAY, now: Date.parse(`${TODAY}T12:00:00Z`), random: (n) => Uint8Array.from({ length: n }, () => rng.int(0, 255)) };
 let sink = 0;
 
-// Mean milliseconds of one run of f, over enough runs to last ~50 ms; the median of the rounds.
-function measure(f) {
-  let k = 1;
-  for (;;) {
-    const t = performance.now();
-    for (let i = 0; i < k; i++) f(i);
-    if (performance.now() - t >= 50 || k >= 1 << 20) break;
-    k *= 2;
-  }
-  const per = [];
-  for (let r = 0; r < rounds; r++) {
-    const t = performance.now();
-    for (let i = 0; i < k; i++) f(i);
-    per.push((performance.now() - t) / k);
-  }
-  per.sort((a, b) => a - b);
-  return per[Math.floor(per.length / 2)];
-}
+const measure = (f) => perCallMs(f, rounds);
 
 const f = (ms) => ms.toFixed(3).padStart(9);
 const line = (what, ms, plain) => console.log(`${what.padEnd(52)} ${f(ms)} ms${plain ? `   ratio ${(ms / plain).toFixed(1)}` : ''}`);

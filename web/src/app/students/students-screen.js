@@ -26,6 +26,7 @@ import './student-dialog.js';
 import '../payments/payment-dialog.js';
 import '../messages/message-dialog.js';
 import '../import/student-import-dialog.js';
+import { caretKeeper } from '../ui/caret.js';
 
 const when = (l) => (l ? `${dayWord(l.date, S.today)}, ${l.time}` : 'не назначен');
 
@@ -84,7 +85,7 @@ function list() {
 }
 
 function draw() {
-  keepCaret();
+  search.keep();
   const hasArchive = S.db.students.some((s) => s.archived);
   if (!hasArchive) S.showArchive = false;
   const actions = html`
@@ -105,23 +106,13 @@ function draw() {
     </div>`;
 }
 
-// The field is drawn anew with every keystroke (and with any other redraw): the focus and the
-// caret go back where they were.
-let caret = null;
-
-function keepCaret() {
-  const el = document.activeElement;
-  caret = el && el.id === 'stu-search' ? [el.selectionStart, el.selectionEnd] : null;
-}
+// The field is drawn anew with every keystroke (and with any other redraw).
+const search = caretKeeper('stu-search');
 
 function after() {
   const input = byId('stu-search');
   if (!input) return;
-  if (caret) {
-    input.focus();
-    input.setSelectionRange(caret[0], caret[1]);
-    caret = null;
-  }
+  search.restore(input);
   input.addEventListener('input', () => {
     S.studentFilter = input.value;
     render();

@@ -7,6 +7,7 @@ import { active } from '../../core/document/lookups.js';
 import { parseQuick, quickText, quickOk, quickApply, quickPayment } from '../../core/phrases/quick.js';
 import { paymentProblem } from '../../core/money/payments.js';
 import { byId } from '../shell/dom.js';
+import { caretKeeper } from '../ui/caret.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { render } from '../shell/render.js';
@@ -17,7 +18,7 @@ import { openConduct } from '../lessons/conduct-hook.js';
 import { setStatus } from '../lessons/lesson-dialog.js';
 
 let typed = '';
-let caret = null;
+const field = caretKeeper('quick-line');
 
 const understood = () => parseQuick(S.db, typed, clockNow());
 
@@ -39,19 +40,12 @@ function preview() {
 }
 
 // Before a redraw: where the caret was, to put it back.
-export function quickLineKeep() {
-  const el = document.activeElement;
-  caret = el && el.id === 'quick-line' ? [el.selectionStart, el.selectionEnd] : null;
-}
+export const quickLineKeep = () => field.keep();
 
 export function quickLineAfter() {
   const input = byId('quick-line');
   if (!input) return;
-  if (caret) {
-    input.focus();
-    input.setSelectionRange(caret[0], caret[1]);
-    caret = null;
-  }
+  field.restore(input);
   input.addEventListener('input', () => {
     typed = input.value;
     preview();

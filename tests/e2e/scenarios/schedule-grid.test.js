@@ -74,37 +74,42 @@ async function pressEmpty(page, date, h, m) {
   return got;
 }
 
-// Lessons at the same time: the two drawn stand side by side with a name and a start each, the
-// rest wait behind "+2" beside them. Beside the strip of "+2" a half column may cut a longer first
-// name: the blocks keep their place and colour, and the title names them.
-async function clashReadable(page) {
-  const got = await page.$eval(`#day-${wk(5)}`, (col) => {
-    const more = col.querySelector('.wg-more');
-    return {
-      col: col.getBoundingClientRect().width,
-      blocks: [...col.querySelectorAll('.wg-block')].map((b) => ({
-        id: b.dataset.lesson, width: b.getBoundingClientRect().width, title: b.title, text: b.innerText.replace(/\s+/g, ' ').trim(),
-      })),
-      more: more && { text: more.textContent, lessons: more.dataset.lessons, title: more.title, right: more.getBoundingClientRect().left },
-      blockRight: Math.max(...[...col.querySelectorAll('.wg-block')].map((b) => b.getBoundingClientRect().right)),
-    };
-  });
-  assert.deepEqual(got.blocks.map((b) => b.id), ['clash-a', 'clash-b']);
-  assert.deepEqual(got.blocks.map((b) => b.text.split(' ').slice(0, 2).join(' ')), ['Аня 18:00', 'Борис 18:00']);
-  assert.deepEqual(got.blocks.map((b) => b.title.split(' · ').slice(0, 3).join(' · ')), ['Аня Петрова · Математика · 18:00–19:00', 'Борис Ким · Английский · 18:00–19:00']);
-  assert.ok(got.blocks.every((b) => b.width >= got.col * 0.3), `the blocks are ${got.blocks.map((b) => b.width)} px wide in ${got.col}`);
-  assert.deepEqual([got.more.text, got.more.lessons], ['+2', 'clash-c clash-d']);
-  assert.ok(got.more.right >= got.blockRight, 'the chip stands beside the blocks, not over them');
-  assert.match(got.more.title, /^Вера Смирнова · Английский · 18:15–19:15 · \S.*\nАня Петрова · Математика · 18:30–19:30 · /);
+// Lessons at the same time: where a column has room, the two drawn stand side by side with a name
+// and a start each and the rest wait behind "+2" beside them; in a narrower column (130 % text) one
+// block is drawn whole and the rest wait behind chips at their times ("+2" for the two at 18:00 and
+// 18:15, "+1" for 18:30). Beside the strip a half column may cut a longer first name: the blocks
+// keep their place and colour, and the title names them.
+const CLASHES = ['clash-a', 'clash-b', 'clash-c', 'clash-d'];
+const CHIPS = { 2: [['+2', 'clash-c clash-d']], 1: [['+2', 'clash-b clash-c'], ['+1', 'clash-d']] };
+
+async function clashReadable(page, lanes) {
+  const got = await page.$eval(`#day-${wk(5)}`, (col) => ({
+    col: col.getBoundingClientRect().width,
+    blocks: [...col.querySelectorAll('.wg-block')].map((b) => ({
+      id: b.dataset.lesson, width: b.getBoundingClientRect().width, title: b.title, text: b.innerText.replace(/\s+/g, ' ').trim(),
+    })),
+    chips: [...col.querySelectorAll('.wg-more')].map((m) => ({
+      text: m.firstChild.textContent, lessons: m.dataset.lessons || m.dataset.lesson, title: m.title, left: m.getBoundingClientRect().left,
+    })),
+    blockRight: Math.max(...[...col.querySelectorAll('.wg-block')].map((b) => b.getBoundingClientRect().right)),
+  }));
+  assert.deepEqual(got.blocks.map((b) => b.id), CLASHES.slice(0, lanes));
+  assert.deepEqual(got.blocks.map((b) => b.text.split(' ').slice(0, 2).join(' ')), lanes > 1 ? ['Аня 18:00', 'Борис 18:00'] : ['Аня Петрова']);
+  assert.deepEqual(got.blocks.map((b) => b.title.split(' · ').slice(0, 3).join(' · ')), ['Аня Петрова · Математика · 18:00–19:00', 'Борис Ким · Английский · 18:00–19:00'].slice(0, lanes));
+  assert.ok(got.blocks.every((b) => b.width >= got.col * (lanes > 1 ? 0.3 : 0.65)), `the blocks are ${got.blocks.map((b) => b.width)} px wide in ${got.col}`);
+  assert.deepEqual(got.chips.map((c) => [c.text, c.lessons]), CHIPS[lanes]);
+  assert.ok(got.chips.every((c) => c.left >= got.blockRight), 'the chips stand beside the blocks, not over them');
+  assert.match(got.chips.map((c) => c.title).join('\n'), /\nАня Петрова · Математика · 18:30–19:30 · /);
 }
 
-// Every lesson behind "+2" opens its own dialog, by a press and by Enter.
-async function clashReachable(page, shot) {
-  for (const [id, key] of [['clash-c', false], ['clash-d', true]]) {
+// Every lesson behind the first chip opens its own dialog, by a press and by Enter.
+async function clashReachable(page, shot, lanes) {
+  const hidden = CHIPS[lanes][0][1].split(' ');
+  for (const [id, key] of [[hidden[0], false], [hidden.at(-1), true]]) {
     await page.$eval(`#day-${wk(5)} .wg-more`, (el) => el.scrollIntoView({ block: 'center' }));
     await page.click(`#day-${wk(5)} .wg-more`);
     await settled(page);
-    assert.deepEqual(await page.$$eval('#modal-root .wg-more-list [data-act="lesson-open"]', (els) => els.map((e) => e.dataset.lesson)), ['clash-c', 'clash-d']);
+    assert.deepEqual(await page.$$eval('#modal-root .wg-more-list [data-act="lesson-open"]', (els) => els.map((e) => e.dataset.lesson)), hidden);
     assert.match(await dialogText(page), /: ещё 2 урока/);
     if (!key) await screenshot(page, shot);
     if (key) {
@@ -207,8 +212,8 @@ test('the week grid: blocks in place, an empty place plans at the half hour, blo
     const shortPast = wk(1) < day(0) || (wk(1) === day(0) && hourNow >= 11);
     assert.equal(await page.$eval('.wg-block[data-lesson="short"]', (el) => el.title), `Борис Ким · Английский · 10:30–11:00 · ${shortPast ? 'отметить' : 'запланирован'}`);
 
-    await clashReadable(page);
-    await clashReachable(page, 'schedule-grid-more-light');
+    await clashReadable(page, 2);
+    await clashReachable(page, 'schedule-grid-more-light', 2);
     await pairReachable(page);
 
     // the line of now stands in today's column only, its time in the hour column over no block
@@ -287,8 +292,8 @@ test('the week grid: blocks in place, an empty place plans at the half hour, blo
     assert.ok(Math.abs(bigShort.top - (10.5 - big.first) * big.hourPx) < 1 && !bigShort.label);
     assert.deepEqual(await pressEmpty(page, wk(4), 13, 30), [wk(4), '13:30']);
     assert.deepEqual(await pressEmpty(page, wk(6), 20, 0), [wk(6), '20:00']);
-    await clashReadable(page);
-    await clashReachable(page, 'schedule-grid-more-dark-130');
+    await clashReadable(page, 1);
+    await clashReachable(page, 'schedule-grid-more-dark-130', 1);
     await nowTimeClear(page, hourNow >= big.first);
     await headRows(page);
     // a window just wide enough for the grid: the head breaks between its groups

@@ -63,10 +63,18 @@ function about(l, clock) {
 const tip = (l, a) => [a.name, a.subject, timeRange(l), a.label].filter(Boolean).join(' · ');
 
 // The page is at most 76rem wide, a day column under 10rem: two overlapping lessons stand side by
-// side, each with the first name and the start; a third and more wait behind a "+N" in a strip at
-// the side.
-const LANES = 2;
+// side, each with the first name and the start, where a column has about 7rem for them; a third and
+// more, or the second in a narrower column (a small window, large text), wait behind a "+N" in a
+// strip at the side. The width is the main area's as last drawn, in the text size's rem.
 const STRIP = '1.25rem';
+const HOURS_REM = 3.5;
+
+function lanesFit() {
+  const main = document.getElementById('main');
+  const rem = parseFloat(getComputedStyle(document.documentElement).fontSize) || 16;
+  if (!main || !main.clientWidth) return 2;
+  return (main.clientWidth / rem - HOURS_REM) / 7 >= 7 ? 2 : 1;
+}
 
 // A block's text runs in lines of 0.9rem inside 0.125rem of padding at either edge (schedule.css):
 // the name may take all but the time's line.
@@ -114,9 +122,10 @@ function column(date, entries, range, clock, top) {
   const today = date === S.today;
   const mine = entries.filter((l) => l.date === date);
   const boxes = mine.map((l) => blockBox(l.time, l.dur, range));
-  const { sides, more } = lanes(boxes, LANES);
+  const fit = lanesFit();
+  const { sides, more } = lanes(boxes, fit);
   return html`<div class="week-day wg-col${today ? ' today' : ''}" id="day-${date}" data-act="grid-new" data-date="${date}">
-    ${mine.map((l, i) => (sides[i].lane < LANES ? block(l, boxes[i], sides[i], clock) : ''))}
+    ${mine.map((l, i) => (sides[i].lane < fit ? block(l, boxes[i], sides[i], clock) : ''))}
     ${more.map((m) => chip(m.items.map((i) => mine[i]), m.top, clock))}
     ${today && top != null ? html`<div class="wg-now" style="top:${rem(top)}"></div>` : ''}
   </div>`;

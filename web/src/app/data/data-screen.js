@@ -17,6 +17,7 @@ import { requisitesPanel } from '../payments/requisites-dialog.js';
 import { profilePanel } from './profile-panel.js';
 import { autoMarkPanel } from '../reminders/automark-run.js';
 import { remindersPanel, fillReminders } from '../reminders/reminders-panel.js';
+import { securitySection } from '../lock/pin-panel.js';
 
 export function sizeText(chars) {
   const kb = chars / 1024;
@@ -112,6 +113,7 @@ screen('data', {
       ${profilePanel()}
       <div class="columns">${backupPanel()}${contentsPanel()}</div>
       ${cloudPanel()}
+      ${securitySection()}
       <div class="columns">${remindersPanel()}<div class="column">${autoMarkPanel()}${requisitesPanel()}</div></div>
       ${historyPanel()}
       <div class="columns">${appearancePanel()}<div class="column">${zonePanel()}${diagPanel()}${restartPanel()}</div></div>

@@ -11,6 +11,8 @@ import { go } from './render.js';
 
 export function installKeys(doc) {
   doc.addEventListener('keydown', (ev) => {
+    // The lock answers its own keys; Escape must not close the dialog hidden under it.
+    if (S.locked) return;
     if (ev.key === 'Escape') {
       if (modalOpen()) {
         ev.preventDefault();

@@ -6,6 +6,7 @@
 import { html } from '../../core/text/html.js';
 import { setHtml, byId } from './dom.js';
 import { onClick } from './acts.js';
+import { S } from './state.js';
 
 const FOCUSABLE = 'input:not([type=radio]):not([type=file]):not([type=hidden]):not([type=checkbox]), select, textarea, button';
 let returnFocus = null;
@@ -20,8 +21,9 @@ export function closeModal() {
   if (!root) return;
   setHtml(root, html``);
   const app = byId('app');
-  if (app) app.inert = false;
-  if (returnFocus && returnFocus.isConnected) returnFocus.focus();
+  // Under the PIN lock the page stays out of reach and the focus stays in the PIN field.
+  if (app) app.inert = S.locked;
+  if (!S.locked && returnFocus && returnFocus.isConnected) returnFocus.focus();
   returnFocus = null;
 }
 

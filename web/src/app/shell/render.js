@@ -17,6 +17,12 @@ export const knownView = (v) => screens.has(v);
 const frame = [];
 export const drawWithEveryScreen = (draw) => frame.push(draw);
 
+// A cover over the whole page (the PIN lock) hands itself in; while it is up no screen is drawn.
+let covered = () => false;
+export const coverWith = (fn) => {
+  covered = fn;
+};
+
 function errorPanel() {
   return html`<div class="panel failed">
     <h2>Не удалось показать раздел</h2>
@@ -34,8 +40,12 @@ function focusKey(el) {
 
 export function render() {
   if (!S.db) return;
-  if (!screens.has(S.view) || (S.view === 'student' && !stu(S.db, S.openStudent))) S.view = 'today';
   applyTheme(S.db.teacher.theme);
+  if (covered()) {
+    setHtml(byId('main'), html``);
+    return;
+  }
+  if (!screens.has(S.view) || (S.view === 'student' && !stu(S.db, S.openStudent))) S.view = 'today';
   const app = byId('app');
   const refocus = app && app.contains(document.activeElement) ? focusKey(document.activeElement) : null;
   for (const draw of frame) draw();
@@ -77,7 +87,7 @@ export function go(view, studentId, tab) {
   }
   deviceSet('view', sectionOf(view));
   render();
-  if (moved) focusHeading();
+  if (moved && !S.locked) focusHeading();
   window.scrollTo(0, 0);
 }
 

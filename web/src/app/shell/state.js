@@ -36,4 +36,5 @@ export const S = {
   studentTab: 'lessons',
   studentTabFor: null,
   hist: { state: 'idle', list: [] }, // the history panel: idle, loading, ready, absent
+  locked: false, // the PIN lock covers the page
 };

@@ -8,8 +8,9 @@ import { reportError } from './errors.js';
 
 const FIRST_MS = 4000;
 const EVERY_MS = 30000;
-// A new day first: nothing may act on the old day's lists once the tutor's day has turned.
-const ORDER = ['новый день', 'автоотметка', 'напоминания', 'вечер'];
+// The idle lock first: nothing should show once the tutor has walked away. Then a new day:
+// nothing may act on the old day's lists once the tutor's day has turned.
+const ORDER = ['блокировка', 'новый день', 'автоотметка', 'напоминания', 'вечер'];
 export const STOP = Symbol('stop');
 const jobs = [];
 let timer = null;

@@ -29,7 +29,9 @@ async function screenshots(page, name) {
 // later today, yesterday's and the day before's still unmarked, a group slot yesterday.
 function seeded() {
   const now = Date.now();
-  const started = wall(now - 10 * 60000);
+  // ten minutes ago, but never yesterday: just after midnight the lesson began at 00:00
+  const midnight = new Date(now).setHours(0, 0, 0, 0);
+  const started = wall(Math.max(now - 10 * 60000, midnight));
   const later = wall(now + 150 * 60000);
   const lessons = [
     { id: 'cur', studentId: 'st1', date: started.date, time: started.time, dur: 60, status: 'planned', plan: '1. Разминка\n2. Дроби' },

@@ -1,5 +1,6 @@
 // Bundles the page into the folder the host embeds: index.html, app.js, app.css, the emblem and
-// the fonts, and licenses.txt with the licences of everything bundled. Beside it, the students'
+// the fonts, the spreadsheet library in vendor/ (loaded by the page only when a table is read),
+// and licenses.txt with the licences of everything bundled. Beside it, the students'
 // page the journal server embeds: index.html, student.js, student.css and licenses.txt, all in
 // one flat folder (default: "student" next to the page's folder).
 // Usage: node tools/buildweb/build.mjs <out-dir> [<student-out-dir>]
@@ -50,9 +51,17 @@ for (const set of ['latin', 'cyrillic']) {
   cpSync(join(inter, `files/inter-${set}-wght-normal.woff2`), join(out, `fonts/inter-${set}.woff2`));
 }
 
+// SheetJS as its package ships it, beside app.js rather than inside it.
+const sheetjs = join(root, 'web/node_modules/@e965/xlsx');
+mkdirSync(join(out, 'vendor'), { recursive: true });
+cpSync(join(sheetjs, 'dist/xlsx.full.min.js'), join(out, 'vendor/xlsx.full.min.js'));
+const sheetjsVersion = JSON.parse(readFileSync(join(sheetjs, 'package.json'), 'utf8')).version;
+
 const licences = [
   readFileSync(join(root, 'web/licenses.txt'), 'utf8').trimEnd(),
   'Inter (fonts/inter-*.woff2), SIL Open Font License 1.1:\n\n' + readFileSync(join(inter, 'LICENSE'), 'utf8').trim(),
+  `SheetJS Community Edition ${sheetjsVersion} (vendor/xlsx.full.min.js, reading Excel, OpenDocument and CSV tables), Apache License 2.0:\n\n` +
+    readFileSync(join(sheetjs, 'LICENSE'), 'utf8').trim(),
 ];
 writeFileSync(join(out, 'licenses.txt'), licences.join('\n\n' + '-'.repeat(72) + '\n\n') + '\n');
 

@@ -101,9 +101,9 @@ test('the student card: upper block, every tab, the tab kept for the student, co
     assert.equal(await text(page, '.card-back'), '← Все ученики');
     assert.equal(await text(page, '.screen-head h1'), 'Аня Петрова');
     assert.equal(await text(page, '.screen-head .subtitle'), 'Математика · 7 класс');
-    assert.deepEqual(await texts(page, '.screen-acts .btn'), ['Записать оплату', '+ Урок', 'Сообщение', 'Изменить', 'Пауза']);
+    assert.deepEqual(await texts(page, '.screen-acts .btn'), ['Записать оплату', '+ Урок', 'Сообщение', 'Изменить', 'Отчёт для родителей', 'Пауза']);
     assert.deepEqual(await page.$$eval('.screen-acts .btn', (els) => els.map((b) => `${b.dataset.act} ${b.dataset.student}`)),
-      ['pay-new st1', 'card-lesson st1', 'msg-open st1', 'student-edit st1', 'pause-new st1']);
+      ['pay-new st1', 'card-lesson st1', 'msg-open st1', 'student-edit st1', 'report-open st1', 'pause-new st1']);
     // 2 to start + 4 paid − 2 held − 1 no-show
     assert.deepEqual(await texts(page, '.card-top .card-box'), [
       'Баланс +3 урока Оплачено вперёд: 3 урока Хватит на 3 урока. Ставка 1 500 ₽',
@@ -177,7 +177,7 @@ test('the student card: upper block, every tab, the tab kept for the student, co
     // an archived student: the badge, and no buttons that open dialogs for active students only
     await openCard(page, 'st4');
     assert.equal(await text(page, '.screen-head h1'), 'Гоша Орлов архив');
-    assert.deepEqual(await texts(page, '.screen-acts .btn'), ['Сообщение', 'Изменить']);
+    assert.deepEqual(await texts(page, '.screen-acts .btn'), ['Сообщение', 'Изменить', 'Отчёт для родителей']);
 
     // back to the list
     await openCard(page, 'st1');

@@ -17,6 +17,7 @@ import { hwModal } from './give-dialog.js';
 import { checkModal } from './check-dialog.js';
 import { hwTplModal } from './templates-dialog.js';
 import { hwRulesModal } from './rules-dialog.js';
+import { sheetModal } from './sheet-dialog.js';
 import { hwLinkButton } from '../links/link-buttons.js';
 
 // The screen's own choices: whose homework ('' for everyone's) and how many rows are drawn.
@@ -75,6 +76,7 @@ function draw() {
   return html`${header('Домашние задания', 'Ученик прислал работу в мессенджер? Отметьте «Сдано», затем проверьте',
     html`<button type="button" class="btn" data-act="hw-tpls">Шаблоны</button>
       <button type="button" class="btn" data-act="hw-rules">Повторяющиеся</button>
+      <button type="button" class="btn" data-act="hw-sheet">Печатный лист</button>
       <button type="button" class="btn primary" data-act="hw-new">+ Задание</button>`)}
     <div class="stack">
       ${filters(pupil, pupils)}
@@ -83,6 +85,8 @@ function draw() {
 }
 
 screen('homework', { draw });
+
+onClick('hw-sheet', () => sheetModal(stu(S.db, view.pupil)));
 
 const hwOf = (el) => S.db.homework.find((h) => h.id === el.dataset.id);
 

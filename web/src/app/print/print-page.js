@@ -6,8 +6,8 @@ import { setHtml } from '../shell/dom.js';
 import { html } from '../../core/text/html.js';
 import { nat, errText } from '../shell/nat.js';
 import { toast } from '../shell/toast.js';
+import { printFileName } from '../../core/print/page-parts.js';
 
-const TITLE = 'Урокодел';
 const DELAY_MS = 50;
 
 function root() {
@@ -20,32 +20,52 @@ function root() {
   return el;
 }
 
+// One print at a time: a second click while the first is still being laid out would replace its
+// page half way and leave two PDFs under one name.
+let pending = false;
+
+function finish() {
+  pending = false;
+  setHtml(root(), html``);
+}
+
 const openPrints = () => nat('nativeOpenPrints').catch((e) => toast(errText(e)));
 
-// The host's word once the PDF is written (or could not be).
+// The host's word once the PDF is written (or could not be): only then is the page done with.
 globalThis.__printDone = (file, error) => {
+  finish();
   if (error) toast(`Не удалось напечатать: ${error}`);
   else toast('PDF сохранён: Документы › Урокодел › Печать', { label: 'Открыть папку', run: openPrints });
 };
 
-// The container stays (hidden on screen) until the next print replaces it: the host prints the
-// page after window.print has returned, so emptying it on afterprint would print a blank page.
-// fileName: the PDF's name without ".pdf".
+// fileName: the PDF's name without ".pdf". Gives false when another print is still under way.
 export async function printHtml(title, markup, fileName = title) {
+  if (pending) return false;
+  pending = true;
   setHtml(root(), markup);
-  if (typeof globalThis.nativePrintAs === 'function') {
+  const host = typeof globalThis.nativePrintAs === 'function';
+  if (host) {
     try {
-      await nat('nativePrintAs', fileName);
+      await nat('nativePrintAs', printFileName(fileName));
     } catch (e) {
+      finish();
       toast(`Не удалось напечатать: ${errText(e)}`);
-      return;
+      return false;
     }
   }
+  const before = document.title;
   document.title = title;
   setTimeout(() => {
-    window.print();
-    document.title = TITLE;
+    try {
+      window.print();
+    } finally {
+      document.title = before;
+      // the window's own dialog has printed by the time print() returns; the host prints later
+      // and says so through __printDone
+      if (!host) finish();
+    }
   }, DELAY_MS);
+  return true;
 }
 
 // The head of a printed page: title and subtitle on the left, the product's name on the right.

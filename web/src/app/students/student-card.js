@@ -28,6 +28,7 @@ import './pause-dialog.js';
 import '../lessons/lesson-dialog.js';
 import '../payments/payment-dialog.js';
 import '../payments/receipt-print.js';
+import '../print/report-print.js';
 
 function top(s, upcoming, clock) {
   const bal = balanceBlock(S.db, s);
@@ -171,6 +172,7 @@ function draw() {
       <button type="button" class="btn" data-act="card-lesson" data-student="${s.id}">+ Урок</button>`}
     <button type="button" class="btn" data-act="msg-open" data-student="${s.id}">Сообщение</button>
     <button type="button" class="btn" data-act="student-edit" data-student="${s.id}">Изменить</button>
+    ${S.NATIVE ? html`<button type="button" class="btn" data-act="report-open" data-student="${s.id}">Отчёт для родителей</button>` : ''}
     ${s.pause ? html`<button type="button" class="btn" data-act="pause-off" data-student="${s.id}">Снять паузу</button>`
       : s.archived ? '' : html`<button type="button" class="btn" data-act="pause-new" data-student="${s.id}">Пауза</button>`}`;
   return html`<button type="button" class="link-btn card-back" data-act="go" data-to="students">← Все ученики</button>

@@ -16,6 +16,7 @@ import { runTest } from './test-run-dialog.js';
 import { testBuilder } from './test-builder.js';
 import { bankModal } from './test-bank-dialog.js';
 import { testTextModal } from './test-text-dialog.js';
+import { printTestModal } from './test-print-dialog.js';
 import { testLinkButtons } from '../links/link-buttons.js';
 
 let topic = ''; // the filter: '' for every topic
@@ -40,6 +41,7 @@ function card(t) {
       ${testLinkButtons(t)}
       <button type="button" class="btn sm" data-act="test-text" data-id="${t.id}">Текст для ученика</button>
       <button type="button" class="btn sm" data-act="test-edit" data-id="${t.id}">Изменить</button>
+      <button type="button" class="btn sm" data-act="test-print" data-id="${t.id}">Печать</button>
       <button type="button" class="btn sm ghost" data-act="test-delete" data-id="${t.id}" data-two="Удалить с результатами?">Удалить</button>
     </div>
   </article>`;
@@ -82,6 +84,10 @@ onClick('test-run', (el) => {
 onClick('test-text', (el) => {
   const t = testOf(el);
   if (t) testTextModal(t);
+});
+onClick('test-print', (el) => {
+  const t = testOf(el);
+  if (t) printTestModal(t);
 });
 onClick('test-edit', (el) => {
   const t = testOf(el);

@@ -6,7 +6,7 @@ import { visible, sortByStart, lessonSubject } from '../teaching/lessons.js';
 import { collapseSlots, slotOf } from '../teaching/slots.js';
 import { timeRange } from './week.js';
 import { lw } from '../text/words.js';
-import { phoneShown } from '../text/phone.js';
+import { teacherLine } from '../print/page-parts.js';
 
 const dayLabel = (date) => `${DOW[(weekday(date) + 6) % 7]}, ${fmtDate(date)}`;
 
@@ -28,8 +28,7 @@ export function weekPrint(db, monday, tutor) {
     if (!mine.length) rows.push([dayLabel(date), '', 'выходной', '', '']);
     mine.forEach((l, k) => rows.push([k ? '' : dayLabel(date), timeRange(l), ...who(db, l), String(l.dur || 60)]));
   }
-  const t = db.teacher || {};
-  const line = [t.name, phoneShown(t.phone)].filter(Boolean).join(' · ');
+  const line = teacherLine(db.teacher);
   const n = lessons.length;
   return {
     docTitle: `Расписание ${fmtDate(monday)}–${fmtDate(end)}`,

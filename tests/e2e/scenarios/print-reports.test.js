@@ -1,0 +1,149 @@
+// Printed pages made from the journal: the parents' month report from the student card, a test
+// with its answer sheet, a worksheet of tasks; each becomes a PDF whose text is the journal's,
+// with markup in a name printed as letters.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { logText, waitUntil, shotsDir, stopDisplay, settled } from '../harness.js';
+import { withProgram } from '../with-program.js';
+import { journal, day, setField, saved } from './lessons-fixture.js';
+
+after(stopDisplay);
+
+const NAME = 'Аня <b>Петрова</b>';
+const month = day(0).slice(0, 7);
+const inMonth = (d) => `${month}-${String(d).padStart(2, '0')}`;
+
+const bankTask = (num) => ({ id: `b${num}`, exam: 'ОГЭ', subject: 'Математика', num, topic: '', q: `Банковая задача номер ${num}`, a: [`ответ${num}`], sol: `решение${num}` });
+
+function printJournal() {
+  const j = journal({
+    lessons: [
+      { id: 'l1', studentId: 'st1', date: inMonth(1), time: '16:00', dur: 60, status: 'done', note: 'Квадратные уравнения', charge: 1 },
+      { id: 'l2', studentId: 'st1', date: inMonth(2), time: '16:00', dur: 60, status: 'missed' },
+    ],
+    payments: [{ id: 'p1', studentId: 'st1', date: inMonth(1), lessons: 4, amount: 6000, method: 'Карта', note: '' }],
+    homework: [{ id: 'h1', studentId: 'st1', title: 'Решить <i>задачи</i> 1–5', due: inMonth(1), status: 'checked', grade: '5', comment: 'Отлично' }],
+    tests: [{
+      id: 't1', title: 'Тест <script>по</script> дробям', results: [{ studentId: 'st1', score: 3, total: 4, date: inMonth(1) }],
+      questions: [
+        { q: 'Сколько будет 1/2 + 1/2?', options: ['один', 'два'], correct: 0 },
+        { type: 'text', q: 'Запишите 0,5 дробью', answers: ['1/2', 'одна вторая'] },
+        { type: 'match', q: 'Соедините', pairs: [['половина', '1/2'], ['четверть', '1/4']] },
+      ],
+    }],
+    hwtpls: [{ id: 'tp1', name: 'Шаблон', title: 'Выучить <u>правило</u>', key: 'правило', at: 1 }],
+    bank: [1, 2, 3, 5, 7].map(bankTask),
+  });
+  j.students[0].name = NAME;
+  j.teacher.bankNoSample = true;
+  return j;
+}
+
+// The PDFs the host reports writing, in order.
+const printed = (home) => [...logText(home).matchAll(/INFO {2}Печать: (.+\.pdf)\n/g)].map((m) => m[1]);
+
+async function nextPdf(home, count) {
+  await waitUntil(() => printed(home).length === count && existsSync(printed(home)[count - 1]), `PDF number ${count}`);
+  const pdf = printed(home)[count - 1];
+  return { pdf, text: execFileSync('pdftotext', ['-raw', pdf, '-']).toString().replace(/\s+/g, ' ') };
+}
+
+function picture(pdf, name, pages = 1) {
+  mkdirSync(shotsDir, { recursive: true });
+  execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', String(pages), pdf, join(shotsDir, name)]);
+}
+
+const pages = (pdf) => Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
+
+// Pressed in the page: the last print's message may lie over the dialog's lower corner.
+async function press(page, act) {
+  await page.waitForSelector(`#modal-root [data-act="${act}"]`);
+  await page.$eval(`#modal-root [data-act="${act}"]`, (b) => b.click());
+}
+
+test('the parents\' report, a test with its answer sheet and a worksheet print as PDFs of the journal\'s texts', async (t) => {
+  await withProgram(printJournal(), { t, env: { TZ: 'UTC' } }, async ({ page, home }) => {
+    const title = await page.title();
+
+    // the parents' report from the student card
+    await page.click('.nav-item[data-to="students"]');
+    await page.click('[data-act="go"][data-to="student"][data-student="st1"]');
+    await page.waitForSelector('[data-act="report-open"]');
+    await page.click('[data-act="report-open"]');
+    await setField(page, 'comment', 'Стала <em>увереннее</em>');
+    await press(page, 'report-print');
+    let { pdf, text } = await nextPdf(home, 1);
+    picture(pdf, 'print-report');
+    assert.match(pdf, /\/Отчёт Аня _b_Петрова_-b_ [^/]+ \d{4}\.pdf$/, 'the whole name in the file\'s name');
+    for (const part of ['Отчёт о занятиях', `${NAME} · Математика, 7 класс`, '1 урок проведён', '1 пропуск', '1 из 1 заданий сдано',
+      '5 средняя оценка', 'Квадратные уравнения', 'Решить <i>задачи</i> 1–5', 'оценка 5', 'Отлично',
+      'Тест <script>по</script> дробям', '3 из 4 (75%)', 'Стала <em>увереннее</em>', 'В этом месяце оплачено:',
+      'Сейчас оплачено вперёд: 3 урока.', 'Ирина Павловна Соколова · +7 900 000-00-00']) {
+      assert.ok(text.includes(part), `the report says ${part}: ${text}`);
+    }
+    await waitUntil(async () => (await page.title()) === title, 'the window\'s title back');
+
+    // a test with the answer sheet on a second page
+    await page.click('.nav-item[data-to="tests"]');
+    await page.click('[data-act="test-print"][data-id="t1"]');
+    await press(page, 'test-print-go');
+    ({ pdf, text } = await nextPdf(home, 2));
+    picture(pdf, 'print-test', 2);
+    assert.equal(pages(pdf), 2);
+    for (const part of ['Тест <script>по</script> дробям', '3 вопроса', 'Имя:', 'Дата:', '1. Сколько будет 1/2 + 1/2?', 'а) один', 'б) два',
+      'Ответ:', '1) половина', '2) четверть', '1 —', '2 —', 'Результат:', 'из 3',
+      'Ответы: Тест <script>по</script> дробям', 'Лист для преподавателя', 'а) один', '1/2 / одна вторая']) {
+      assert.ok(text.includes(part), `the test says ${part}: ${text}`);
+    }
+    assert.match(text, /1[аб], 2[аб]/);
+
+    // a worksheet: numbers read as the tutor wrote them, refused when they cannot be
+    await page.click('.nav-item[data-to="homework"]');
+    await page.click('[data-act="hw-sheet"]');
+    await page.waitForSelector('#modal-root [name="nums"]');
+    await setField(page, 'sid', 'st1');
+    await setField(page, 'nums', '123');
+    await press(page, 'sheet-print');
+    await page.waitForSelector('#modal-root .field-error');
+    assert.match(await page.$eval('#modal-root .field-error', (el) => el.textContent), /«123» не подходит/);
+    await setField(page, 'nums', '1-3, 3, 5');
+    await page.$eval('#modal-root [name="tpl"]', (b) => b.click());
+    await page.$eval('#modal-root [name="give"]', (b) => b.click());
+    await press(page, 'sheet-print');
+    ({ pdf, text } = await nextPdf(home, 3));
+    picture(pdf, 'print-sheet', 2);
+    assert.equal(pages(pdf), 2);
+    for (const part of ['Самостоятельная работа', NAME, 'Выучить <u>правило</u>', '№ 1. Банковая задача номер 1', '№ 2. Банковая задача номер 2',
+      '№ 3. Банковая задача номер 3', '№ 5. Банковая задача номер 5', 'Ответы: Самостоятельная работа', 'для репетитора', 'ответ5', 'решение5']) {
+      assert.ok(text.includes(part), `the sheet says ${part}: ${text}`);
+    }
+    assert.ok(!text.includes('номер 7'), 'only the numbers asked for');
+    const db = await saved(page, home);
+    const given = db.homework.find((h) => h.id !== 'h1');
+    assert.equal(given.studentId, 'st1');
+    assert.match(given.title, /^Самостоятельная работа\n\n1\. Выучить <u>правило<\/u>\n\n2\. № 1\./);
+    assert.equal(given.key, '1) правило\n2) ответ1\n3) ответ2\n4) ответ3\n5) ответ5');
+
+    // a second print while the first is still under way is ignored: one PDF, not two
+    await page.click('.nav-item[data-to="schedule"]');
+    await page.waitForSelector('[data-act="week-print"]');
+    await settled(page);
+    await page.evaluate(() => {
+      const b = document.querySelector('[data-act="week-print"]');
+      b.click();
+      b.click();
+    });
+    ({ pdf, text } = await nextPdf(home, 4));
+    assert.match(text, /Расписание на неделю/);
+    await waitUntil(async () => (await page.title()) === title, 'the window\'s title back');
+    // one more print after it is done goes through, so the folder shows what each click made
+    await page.click('[data-act="week-print"]');
+    await nextPdf(home, 5);
+    const folder = join(home, 'Documents', 'Урокодел', 'Печать');
+    assert.equal(readdirSync(folder).filter((f) => f.startsWith('Расписание')).length, 2);
+    assert.equal(printed(home).length, 5);
+  });
+});

@@ -26,6 +26,8 @@ echo "== students: deleting and merging a 2,000-lesson student (students_bench.j
 node bench/students_bench.js
 echo "== calendar import: a five-year export of 3,000 events (calendar_bench.js)"
 node bench/calendar_bench.js
+echo "== students' import: 5,000 rows from .xlsx and from CSV (sheet_bench.js)"
+node bench/sheet_bench.js
 echo "== the PIN's Argon2id in the window against one SHA-256 (pin_bench.js)"
 node bench/pin_bench.js "$BUILD"
 for extra in bench/startup/run.sh bench/screens/run.sh bench/server/run.sh; do

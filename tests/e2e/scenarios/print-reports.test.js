@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { logText, waitUntil, shotsDir, stopDisplay, settled } from '../harness.js';
+import { logText, waitUntil, shotsDir, stopDisplay, settled, screenshot } from '../harness.js';
 import { withProgram } from '../with-program.js';
 import { journal, day, setField, saved } from './lessons-fixture.js';
 
@@ -74,6 +74,7 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
     await page.waitForSelector('[data-act="report-open"]');
     await page.click('[data-act="report-open"]');
     await setField(page, 'comment', 'Стала <em>увереннее</em>');
+    await screenshot(page, 'print-report-dialog-light');
     await press(page, 'report-print');
     let { pdf, text } = await nextPdf(home, 1);
     picture(pdf, 'print-report');
@@ -89,6 +90,8 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
     // a test with the answer sheet on a second page
     await page.click('.nav-item[data-to="tests"]');
     await page.click('[data-act="test-print"][data-id="t1"]');
+    await page.waitForSelector('#modal-root [data-act="test-print-go"]');
+    await screenshot(page, 'print-test-dialog-light');
     await press(page, 'test-print-go');
     ({ pdf, text } = await nextPdf(home, 2));
     picture(pdf, 'print-test', 2);
@@ -109,6 +112,7 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
     await press(page, 'sheet-print');
     await page.waitForSelector('#modal-root .field-error');
     assert.match(await page.$eval('#modal-root .field-error', (el) => el.textContent), /«123» не подходит/);
+    await screenshot(page, 'print-sheet-dialog-refused-light');
     await setField(page, 'nums', '1-3, 3, 5');
     await page.$eval('#modal-root [name="tpl"]', (b) => b.click());
     await page.$eval('#modal-root [name="give"]', (b) => b.click());
@@ -145,5 +149,22 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
     const folder = join(home, 'Documents', 'Урокодел', 'Печать');
     assert.equal(readdirSync(folder).filter((f) => f.startsWith('Расписание')).length, 2);
     assert.equal(printed(home).length, 5);
+
+    // the dialogs in the dark theme
+    await page.click('.nav-item[data-to="data"]');
+    await page.click('.theme-card[data-choice="dark"]');
+    const dialogs = [['students', ['go', 'student'], 'report-open', 'print-report-dialog-dark'],
+      ['tests', null, 'test-print', 'print-test-dialog-dark'], ['homework', null, 'hw-sheet', 'print-sheet-dialog-dark']];
+    for (const [to, card, act, shot] of dialogs) {
+      await page.click(`.nav-item[data-to="${to}"]`);
+      if (card) await page.click('[data-act="go"][data-to="student"][data-student="st1"]');
+      await page.waitForSelector(`[data-act="${act}"]`);
+      await page.click(`[data-act="${act}"]`);
+      await page.waitForSelector('#modal-root .dialog');
+      await settled(page);
+      await screenshot(page, shot);
+      await page.$eval('#modal-root [data-act="close"]', (b) => b.click());
+      await page.waitForSelector('#modal-root .dialog', { hidden: true });
+    }
   });
 });

@@ -32,13 +32,13 @@ export function sheetModal(student) {
     <label class="field"><span>Для кого</span><select class="input" name="sid">
       ${option('', 'без имени (для группы)', student ? student.id : '')}${students.map((s) => option(s.id, s.name, student ? student.id : ''))}</select></label>
     <label class="field"><span>Заголовок</span><input class="input" name="title" maxlength="${SHEET_TITLE_MAX}" value="${SHEET_TITLE}"></label>
-    ${tpls.length ? html`<fieldset class="sheet-tpls"><legend>Шаблоны заданий</legend>
+    ${tpls.length ? html`<fieldset class="sheet-box"><legend>Шаблоны заданий</legend>
       ${tpls.map((t) => html`<label class="check-row"><input type="checkbox" name="tpl" value="${t.id}"><span>${hwTplLabel(t)}</span></label>`)}</fieldset>` : ''}
-    ${hasBank ? html`<fieldset class="sheet-bank"><legend>Из банка заданий</legend><div class="row">
+    ${hasBank ? html`<fieldset class="sheet-box"><legend>Из банка заданий</legend><div class="row">
       <label class="field"><span>Экзамен</span><select class="input" name="exam" data-change="sheet-exam">${panel.exams.map((x) => option(x, x, panel.exam))}</select></label>
       <label class="field"><span>Предмет</span><select class="input" name="subject">${subjectOptions(panel)}</select></label></div>
-      <label class="field"><span>Номера</span><input class="input" name="nums" placeholder="например 1-5, 9, 12" autocomplete="off"></label>
-      <label class="field narrow"><span>По сколько на номер</span><select class="input" name="per">${PER_NUMBER.map((n) => option(n, String(n), 1))}</select></label></fieldset>` : ''}
+      <div class="row"><label class="field"><span>Номера</span><input class="input" name="nums" placeholder="например 1-5, 9, 12" autocomplete="off"></label>
+      <label class="field narrow"><span>По сколько на номер</span><select class="input" name="per">${PER_NUMBER.map((n) => option(n, String(n), 1))}</select></label></div></fieldset>` : ''}
     ${check('space', 'Место для решения после каждого задания', true)}
     ${check('key', 'Ключ ответов — на отдельной странице', true)}
     ${check('give', 'Выдать ученику как домашнее задание (с ключом для проверки)', false)}

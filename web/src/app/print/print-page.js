@@ -56,13 +56,15 @@ export async function printHtml(title, markup, fileName = title) {
   const before = document.title;
   document.title = title;
   setTimeout(() => {
+    let started = false;
     try {
       window.print();
+      started = true;
     } finally {
       document.title = before;
       // the window's own dialog has printed by the time print() returns; the host prints later
-      // and says so through __printDone
-      if (!host) finish();
+      // and says so through __printDone (unless print() failed, when no word will come)
+      if (!host || !started) finish();
     }
   }, DELAY_MS);
   return true;

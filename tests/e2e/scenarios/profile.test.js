@@ -10,11 +10,17 @@ import { looks } from './looks.js';
 after(stopDisplay);
 
 const toastIs = (page, text) => waitUntil(async () => (await toastText(page)) === text, `the message «${text}»`);
+// The host's printing is stood in for: the call, its title and the printed page are recorded, and
+// the host's word that the PDF is written follows, as it does after a real print.
 const catchPrint = (page) => page.evaluate(() => {
   window.__printed = [];
-  window.print = () => window.__printed.push(document.title);
+  window.print = () => {
+    window.__printed.push(document.title);
+    window.__printedText = document.getElementById('print-root').textContent;
+    setTimeout(() => window.__printDone('test.pdf'), 0);
+  };
 });
-const printed = (page) => page.$eval('#print-root', (el) => el.textContent.replace(/\s+/g, ' '));
+const printed = (page) => page.evaluate(() => window.__printedText.replace(/\s+/g, ' '));
 
 test('a receipt without a name asks for it once; the profile shows and changes the tutor\'s details', (t) => {
   const db = journal({ payments: [{ id: 'p1', studentId: 'st1', date: day(-1), lessons: 4, amount: 6000, method: 'СБП', note: '' }] });

@@ -4,6 +4,7 @@
 // the limit in memory and time. ZIP64 and encrypted entries are refused.
 
 import { Inflate } from 'fflate';
+import { concat } from '../sync/b64.js';
 
 const MiB = 1024 * 1024;
 export const ZIP_LIMITS = Object.freeze({ entry: 20 * MiB, total: 50 * MiB, entries: 2000 });
@@ -44,13 +45,7 @@ function inflateCapped(raw, cap, overCap) {
   if (!raw.length) refuse(ZIP_BROKEN);
   for (let at = 0; at < raw.length; at += PIECE) inf.push(raw.subarray(at, at + PIECE), at + PIECE >= raw.length);
   if (!done) refuse(ZIP_BROKEN);
-  const out = new Uint8Array(size);
-  let at = 0;
-  for (const p of parts) {
-    out.set(p, at);
-    at += p.length;
-  }
-  return out;
+  return concat(...parts);
 }
 
 function endRecord(v) {

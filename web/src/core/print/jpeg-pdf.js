@@ -3,6 +3,8 @@
 // binary, and the JPEG inside is binary too; a text would turn them into UTF-8 pairs and break
 // every offset in the cross-reference table.
 
+import { concat } from '../sync/b64.js';
+
 const A4 = '595.28 0 0 841.89';
 const CONTENT = `q ${A4} 0 0 cm /Im0 Do Q`;
 const BINARY_MARK = [0xe2, 0xe3, 0xcf, 0xd3];
@@ -44,11 +46,5 @@ export function jpegPdf(jpeg, width, height) {
   const xref = size;
   const rows = offsets.slice(1).map((o) => `${String(o).padStart(10, '0')} 00000 n \n`).join('');
   put(latin(`xref\n0 6\n0000000000 65535 f \n${rows}trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`));
-  const out = new Uint8Array(size);
-  let at = 0;
-  for (const p of parts) {
-    out.set(p, at);
-    at += p.length;
-  }
-  return out;
+  return concat(...parts);
 }

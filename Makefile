@@ -22,14 +22,15 @@ run: build
 test: build
 	@$(MAKE) --no-print-directory test-cpp test-web test-e2e
 
+# A test that hangs fails by name after these limits instead of holding the whole run.
 test-cpp:
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 test-web:
-	node --test web/test/
+	node --test --test-timeout=300000 web/test/
 
 test-e2e:
-	@if [ -d tests/e2e/scenarios ]; then node --test --test-concurrency=1 tests/e2e/scenarios/; fi
+	@if [ -d tests/e2e/scenarios ]; then node --test --test-concurrency=1 --test-timeout=900000 tests/e2e/scenarios/; fi
 
 # The synthetic journals later suites and benchmarks use; generated, never committed.
 synth:

@@ -2,6 +2,7 @@
 // one is read and answered through the other, a file stored through one is read through the
 // other, and the answers' limits count every post once, whichever process took it.
 #include <gtest/gtest.h>
+#include <pqxx/pqxx>
 
 #include "server/tests/support/fakes.hpp"
 #include "server/tests/support/http_client.hpp"
@@ -51,6 +52,20 @@ TEST(TwoProcesses, ShareLinksFilesAndTheCountsOfAnswers) {
     // The address has posted 32 times (the two refusals count as posts).
     EXPECT_EQ(answers(second), 28) << "the address's 61st post and those after it are refused";
     EXPECT_EQ(Client("127.0.0.1", two.port()).send("GET", "/v1/inbox", "", owner).json()["items"].size(), 58u);
+}
+
+// A process that starts while another is writing must not take table locks: before the tables
+// were made only once, its start waited on (or deadlocked against) the writer's transaction.
+TEST(TwoProcesses, OneStartsWhileAnotherTransactionWritesToEveryTable) {
+    TempFolder folder;
+    const auto store = newStore(Backend::Postgres, folder);
+    pqxx::connection writer(store.location);
+    pqxx::work tx(writer);
+    for (const char* table : {"accounts", "journals", "inbox", "links", "blobs", "blob_chunks"})
+        tx.exec(std::string("DELETE FROM ") + table + " WHERE false");  // holds the table's write lock
+    ServerProcess late(store);
+    EXPECT_EQ(Client("127.0.0.1", late.port()).send("GET", "/healthz").status, 200);
+    tx.commit();
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ namespace uk::server {
 
 namespace {
 
-// Several server processes may start at once: the advisory lock lets one of them create the tables.
+// Raise when a statement of either schema changes: a store already at this version is left alone.
+constexpr int kSchemaVersion = 1;
+
 constexpr const char* kSchema = R"sql(
-SELECT pg_advisory_xact_lock(7239401);
 CREATE TABLE IF NOT EXISTS accounts (
   id text PRIMARY KEY,
   rev bigint NOT NULL DEFAULT 0,
@@ -506,14 +507,28 @@ private:
 }  // namespace
 
 Result<std::unique_ptr<Storage>> openPostgresStorage(const std::string& url, std::size_t connections) {
-    try {
-        pqxx::connection c(url);
-        pqxx::work tx(c);
-        tx.exec(kSchema);
-        tx.exec(postgres_cloud::kSchema);
-        tx.commit();
-    } catch (const std::exception& e) {
-        return fail("не удалось открыть хранилище PostgreSQL: " + reasonOf(e));
+    // Several server processes may start at once, or one start beside others already serving.
+    // The advisory lock lets one of them create the tables; the version spares the others the
+    // statements, whose table locks would otherwise deadlock against requests under way.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            pqxx::connection c(url);
+            pqxx::work tx(c);
+            tx.exec("SELECT pg_advisory_xact_lock(7239401)");
+            tx.exec("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)");
+            if (tx.exec1("SELECT coalesce(max(version), 0) FROM schema_version")[0].as<int>() < kSchemaVersion) {
+                tx.exec(kSchema);
+                tx.exec(postgres_cloud::kSchema);
+                tx.exec("DELETE FROM schema_version");
+                tx.exec("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")");
+            }
+            tx.commit();
+            break;
+        } catch (const pqxx::deadlock_detected&) {
+            if (attempt == 5) return fail("не удалось открыть хранилище PostgreSQL: таблицы заняты другими программами");
+        } catch (const std::exception& e) {
+            return fail("не удалось открыть хранилище PostgreSQL: " + reasonOf(e));
+        }
     }
     return std::unique_ptr<Storage>(new PostgresStorage(url, connections));
 }

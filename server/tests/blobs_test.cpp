@@ -152,8 +152,10 @@ TEST(BlobFiles, WhatACrashLeftBehindIsSweptOnceAnHourOld) {
     ASSERT_FALSE(server.storage().sweep(server.now(), Retention{}));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    std::vector<std::string> kept{"Fresh1234567890ab", id};
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Fresh1234567890ab", id})) << "a file being written may be young";
+    std::sort(kept.begin(), kept.end());  // the id is random: it may sort before "F"
+    EXPECT_EQ(left, kept) << "a file being written may be young";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Blobs, ::testing::Values(Backend::Sqlite, Backend::Postgres),

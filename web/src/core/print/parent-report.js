@@ -26,7 +26,7 @@ function lessonState(l) {
   return 'запланирован';
 }
 
-function hwResult(h, today) {
+export function hwResult(h, today) {
   if (h.status === 'checked') return h.grade ? `оценка ${h.grade}` : 'проверено';
   if (h.status === 'submitted') return 'сдано';
   return h.due < today ? 'не сдано' : 'в работе';

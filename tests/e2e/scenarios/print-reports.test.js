@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { logText, waitUntil, shotsDir, stopDisplay, settled, screenshot } from '../harness.js';
+import { logText, waitUntil, shotsDir, stopDisplay, settled, screenshot, toastText } from '../harness.js';
 import { withProgram } from '../with-program.js';
 import { journal, day, setField, saved } from './lessons-fixture.js';
 
@@ -58,13 +58,34 @@ function picture(pdf, name, pages = 1) {
 
 const pages = (pdf) => Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
 
+// A PDF saved into the documents folder whose name matches.
+async function savedPdf(page, home, name) {
+  const docs = join(home, 'Documents', 'Урокодел');
+  await waitUntil(async () => (await toastText(page)) === 'PDF сохранён: Документы › Урокодел', 'the PDF saved');
+  const file = readdirSync(docs).find((f) => name.test(f));
+  assert.ok(file, `a PDF named like ${name} in ${readdirSync(docs)}`);
+  return join(docs, file);
+}
+
+// A one-page A4 PDF holding one JPEG of 1240 × 1754 that reads back as the given words.
+function checkPicturePdf(pdf, shot, words) {
+  execFileSync('qpdf', ['--check', pdf]);
+  assert.match(execFileSync('pdfinfo', [pdf]).toString(), /Page size:\s+595\.28 x 841\.89 pts \(A4\)/);
+  const images = execFileSync('pdfimages', ['-list', pdf]).toString().trim().split('\n').slice(2).map((l) => l.trim().split(/\s+/));
+  assert.deepEqual(images.map((c) => [c[3], c[4], c[8]]), [['1240', '1754', 'jpeg']]);
+  mkdirSync(shotsDir, { recursive: true });
+  execFileSync('pdfimages', ['-j', pdf, join(shotsDir, shot)]);
+  const read = execFileSync('tesseract', [join(shotsDir, `${shot}-000.jpg`), 'stdout', '-l', 'rus'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+  for (const w of words) assert.ok(read.includes(w), `the picture reads ${w}: ${read}`);
+}
+
 // Pressed in the page: the last print's message may lie over the dialog's lower corner.
 async function press(page, act) {
   await page.waitForSelector(`#modal-root [data-act="${act}"]`);
   await page.$eval(`#modal-root [data-act="${act}"]`, (b) => b.click());
 }
 
-test('the parents\' report, a test with its answer sheet and a worksheet print as PDFs of the journal\'s texts', async (t) => {
+test('the parents\' report, a test with its answer sheet and a worksheet print as PDFs of the journal\'s texts; the month and period reports save as picture PDFs', async (t) => {
   await withProgram(printJournal(), { t, env: { TZ: 'UTC' } }, async ({ page, home }) => {
     const title = await page.title();
 
@@ -86,6 +107,37 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
       assert.ok(text.includes(part), `the report says ${part}: ${text}`);
     }
     await waitUntil(async () => (await page.title()) === title, 'the window\'s title back');
+
+    // the same month as a one-page picture PDF saved into the documents folder
+    await page.click('[data-act="report-open"]');
+    await press(page, 'report-pdf');
+    const monthPdf = await savedPdf(page, home, /^Отчёт [а-я]+ \d{4} — Аня _b_Петрова_-b_\.pdf$/);
+    checkPicturePdf(monthPdf, 'pdf-month', ['Петрова', 'Отчёт о занятиях', 'Квадратные уравнения']);
+    await press(page, 'close');
+    await page.waitForSelector('#modal-root .dialog', { hidden: true });
+
+    // the report for a period from the progress tab: its summary, its picture, its PDF
+    await page.click('[data-act="card-tab"][data-choice="progress"]');
+    await page.waitForSelector('[data-act="period-open"]');
+    await screenshot(page, 'period-tab-light');
+    await page.click('[data-act="period-open"]');
+    await page.waitForSelector('#modal-root .period-summary');
+    assert.equal(await page.$eval('#modal-root .period-summary', (el) => el.textContent), 'За период: уроков 1, пропусков 1, тем 1, средняя оценка 5');
+    await setField(page, 'comment', 'Молодец <script>x</script>');
+    await screenshot(page, 'period-dialog-light');
+    await press(page, 'period-look');
+    await page.waitForSelector('#modal-root .period-picture');
+    await settled(page);
+    await screenshot(page, 'period-picture-light');
+    await press(page, 'period-back');
+    await page.waitForSelector('#modal-root [name="comment"]');
+    assert.equal(await page.$eval('#modal-root [name="comment"]', (el) => el.value), 'Молодец <script>x</script>', 'the comment kept');
+    await press(page, 'period-pdf');
+    const periodFile = await savedPdf(page, home, /^Отчёт — [IV]+ четверть \d{4}-\d{2} — Аня _b_Петрова_-b_\.pdf$/);
+    checkPicturePdf(periodFile, 'pdf-period', ['Петрова', 'четверть', 'Квадратные уравнения', 'Молодец']);
+    await press(page, 'close');
+    await page.waitForSelector('#modal-root .dialog', { hidden: true });
+    await page.click('[data-act="card-tab"][data-choice="lessons"]');
 
     // a test with the answer sheet on a second page
     await page.click('.nav-item[data-to="tests"]');
@@ -166,5 +218,18 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
       await page.$eval('#modal-root [data-act="close"]', (b) => b.click());
       await page.waitForSelector('#modal-root .dialog', { hidden: true });
     }
+    await page.click('.nav-item[data-to="students"]');
+    await page.click('[data-act="go"][data-to="student"][data-student="st1"]');
+    await page.click('[data-act="card-tab"][data-choice="progress"]');
+    await page.waitForSelector('[data-act="period-open"]');
+    await screenshot(page, 'period-tab-dark');
+    await page.click('[data-act="period-open"]');
+    await page.waitForSelector('#modal-root .period-summary');
+    await settled(page);
+    await screenshot(page, 'period-dialog-dark');
+    await press(page, 'period-look');
+    await page.waitForSelector('#modal-root .period-picture');
+    await settled(page);
+    await screenshot(page, 'period-picture-dark');
   });
 });

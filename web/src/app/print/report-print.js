@@ -8,6 +8,8 @@ import { onClick } from '../shell/acts.js';
 import { modal, closeModal } from '../shell/modal.js';
 import { option, value } from '../ui/form.js';
 import { printHtml, printHead } from './print-page.js';
+import { reportPdf } from './report-canvas.js';
+import { downloadPdf } from './save-pdf.js';
 
 const COMMENT_MAX = 2000;
 
@@ -20,6 +22,7 @@ export function reportModal(s) {
       <textarea class="input" name="comment" rows="4" maxlength="${COMMENT_MAX}"></textarea></label>
     <p class="hint">Откроется окно печати. Чтобы отправить отчёт в мессенджер, выберите в нём «Сохранить как PDF».</p>
     <div class="dialog-acts"><button type="button" class="btn" data-act="close">Отмена</button>
+      <button type="button" class="btn" data-act="report-pdf" data-student="${s.id}">Скачать PDF</button>
       <button type="button" class="btn primary" data-act="report-print" data-student="${s.id}">Печать или PDF</button></div>`);
 }
 
@@ -53,4 +56,11 @@ onClick('report-print', (el) => {
   const comment = value(box, 'comment');
   closeModal();
   if (s) printReport(s, month, comment);
+});
+
+// The month as a one-page picture PDF, saved straight into the documents folder.
+onClick('report-pdf', (el) => {
+  const s = stu(S.db, el.dataset.student);
+  const month = value(el.closest('.dialog'), 'month');
+  if (s) downloadPdf(el, () => reportPdf(s, month));
 });

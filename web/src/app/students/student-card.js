@@ -29,6 +29,7 @@ import '../lessons/lesson-dialog.js';
 import '../payments/payment-dialog.js';
 import '../payments/receipt-print.js';
 import '../print/report-print.js';
+import '../print/period-report.js';
 
 function top(s, upcoming, clock) {
   const bal = balanceBlock(S.db, s);
@@ -83,8 +84,11 @@ function lessonsTab(lessons, clock) {
 // What to repeat by the tests and card checks, and the grades given at lessons.
 function progressTab(s) {
   const grades = lessonGrades(S.db, s.id);
-  if (!grades.length) return html`${weakDiagSection(s)}<section class="panel"><p class="muted">Оценок за уроки пока нет: они появятся здесь, когда вы поставите оценку при отметке урока.</p></section>`;
-  return html`${weakDiagSection(s)}<section class="panel">
+  const report = html`<section class="panel"><div class="panel-head"><h2>Отчёт родителю за период</h2>
+      <button type="button" class="btn sm" data-act="period-open" data-student="${s.id}">Составить отчёт</button></div>
+    <p class="meta">Четверть, полугодие или год на одной странице: уроки, посещаемость, оценки по месяцам, темы. Можно посмотреть и скачать PDF.</p></section>`;
+  if (!grades.length) return html`${report}${weakDiagSection(s)}<section class="panel"><p class="muted">Оценок за уроки пока нет: они появятся здесь, когда вы поставите оценку при отметке урока.</p></section>`;
+  return html`${report}${weakDiagSection(s)}<section class="panel">
     <h2>Оценки за уроки</h2>
     <ul class="card-list">${grades.map((g) => html`<li class="card-row">
       <span class="card-when"><span class="meta">${fmtDate(g.date)}</span></span>

@@ -1,5 +1,5 @@
-// Bundles the page into the folder the host embeds: index.html, app.js, app.css, the emblem and
-// the fonts, the spreadsheet library in vendor/ (loaded by the page only when a table is read),
+// Bundles the page into the folder the host embeds: index.html, app.js, app.css, the emblem, the
+// interface dictionaries and the fonts, the spreadsheet library in vendor/ (loaded by the page only when a table is read),
 // and licenses.txt with the licences of everything bundled. Beside it, the students'
 // page the journal server embeds: index.html, student.js, student.css and licenses.txt, all in
 // one flat folder (default: "student" next to the page's folder).
@@ -43,6 +43,8 @@ await build({
 
 cpSync(join(app, 'index.html'), join(out, 'index.html'));
 cpSync(join(app, 'img'), join(out, 'img'), { recursive: true });
+// The English and Kazakh dictionaries, fetched by the page when one of them is chosen.
+cpSync(join(root, 'web/i18n'), join(out, 'i18n'), { recursive: true });
 
 // Inter, the page's typeface: the Latin and Cyrillic sets of its variable font.
 const inter = join(here, 'node_modules/@fontsource-variable/inter');

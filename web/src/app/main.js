@@ -32,8 +32,12 @@ import { startTick } from './shell/tick.js';
 import { startHwRules } from './homework/rules-run.js';
 import { startRates } from './payments/rates-run.js';
 import { knownView } from './shell/render.js';
+import { i18nLoad } from './shell/i18n-lang.js';
+import { i18nStart } from './shell/i18n-overlay.js';
 
 const THEME_EVERY_MS = 5 * 60000;
+
+const dictionary = i18nLoad();
 
 function start() {
   const kept = deviceGet('view');
@@ -51,7 +55,11 @@ function start() {
   setInterval(() => {
     if (S.db && S.db.teacher.theme === 'sched') applyTheme('sched');
   }, THEME_EVERY_MS);
-  boot().then(() => {
+  // the dictionary is in place before the journal is drawn, so no screen shows in Russian first
+  dictionary.then(() => {
+    i18nStart();
+    return boot();
+  }).then(() => {
     if (!S.db) return;
     startHistoryClock();
     startTick();

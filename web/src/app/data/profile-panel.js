@@ -12,6 +12,7 @@ import { option, value, refuse } from '../ui/form.js';
 import { onClick } from '../shell/acts.js';
 import { change } from '../shell/persist.js';
 import { taxModeField } from './tax-mode.js';
+import { langSelectHTML } from './lang-select.js';
 
 const row = (label, value) => html`<div class="kv"><dt>${label}</dt><dd>${value || html`<span class="muted">не указано</span>`}</dd></div>`;
 const shortLink = (url) => String(url || '').replace(/^https?:\/\//i, '');
@@ -34,6 +35,7 @@ export function profilePanel() {
     <p class="hint">Имя, телефон и ИНН печатаются в квитанциях; имя подписывает сообщения ученикам. Общие ссылки открываются у учеников, у которых нет своих.</p>
     <dl class="kv-list">${PROFILE_ROWS.map((r) => r(t))}</dl>
     ${taxModeField()}
+    ${langSelectHTML()}
     <div class="row">
       <button type="button" class="btn" data-act="profile-edit">Изменить профиль</button>
       <button type="button" class="btn ghost" data-act="pay-details">${requisitesLine(t.pay) ? 'Изменить реквизиты' : 'Указать реквизиты'}</button>

@@ -1,0 +1,117 @@
+// The interface in English and in Kazakh: chosen on «Данные» › «Профиль», the page reloads in the
+// language; the main screens are translated, the journal's own names are not (a student called
+// "Тема", which is also an interface word), the language list stays as it is, a printed receipt
+// stays Russian, and the page settles after each screen instead of translating its own writing
+// for ever. Screenshots: build/e2e-shots/lang-*. The texts still in Russian on each screen are
+// told as diagnostics, for the dictionaries.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { settled, stopDisplay, waitUntil } from '../harness.js';
+import { withProgram } from '../with-program.js';
+import { journal, day } from './lessons-fixture.js';
+import { looks } from './looks.js';
+
+after(stopDisplay);
+
+const NAME = 'Тема';
+const db = journal({
+  students: [
+    ...journal().students,
+    { id: 'st4', name: NAME, subject: 'Физика', rate: 1600, color: '#5B4BB7' },
+  ],
+  lessons: [
+    { id: 'l1', studentId: 'st4', date: day(0), time: '23:30', status: 'planned', dur: 30 },
+    { id: 'l2', studentId: 'st1', date: day(-1), time: '16:00', status: 'done' },
+  ],
+  payments: [{ id: 'p1', studentId: 'st4', date: day(0), lessons: 4, amount: 6400, method: 'СБП' }],
+});
+
+async function choose(page, lang) {
+  await page.click('.nav-item[data-to="data"]');
+  await Promise.all([page.waitForNavigation(), page.select('[data-change="ui-lang"]', lang)]);
+  await page.waitForFunction((l) => document.body.dataset.booted === '1' && document.documentElement.lang === l, {}, lang);
+}
+
+// Every text node still holding Cyrillic outside what is never translated.
+const russian = (page) => page.evaluate(() => {
+  const out = new Set();
+  const walk = document.createTreeWalker(document.getElementById('app'), NodeFilter.SHOW_TEXT);
+  for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+    if (/\p{Script=Cyrillic}/u.test(n.data) && !/[әғқңөұүһі]/iu.test(n.data) && !n.parentElement.closest('[translate="no"]')) out.add(n.data.trim());
+  }
+  return [...out];
+});
+
+// The page is quiet: after two frames no more changes come (a translation that set off
+// translations of itself would keep the observer busy), and it still answers.
+const quiet = (page) => page.evaluate(() => new Promise((resolve) => {
+  let changes = 0;
+  const seen = new MutationObserver((r) => { changes += r.length; });
+  const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+  frame().then(() => {
+    seen.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+    return frame().then(frame);
+  }).then(() => {
+    seen.disconnect();
+    resolve(changes);
+  });
+}));
+
+async function visit(page, t, lang, view, heading) {
+  await page.click(`.nav-item[data-to="${view}"]`);
+  await settled(page);
+  assert.equal(await quiet(page), 0, `${lang} ${view}: the page settles`);
+  assert.match(await page.$eval('#main h1', (h) => h.textContent.trim()), heading, `${lang} ${view}`);
+  await looks(page, `lang-${lang}-${view}`);
+  t.diagnostic(`${lang} ${view} still in Russian: ${JSON.stringify(await russian(page))}`);
+}
+
+const nameShown = (page) => page.$$eval('#main *', (els, name) => els.some((el) => el.children.length === 0 && el.textContent.trim() === name), NAME);
+
+const SCREENS = {
+  // the greeting is translated, the tutor's name after it is not
+  en: { nav: 'Today', screens: [['today', /^Good (morning|afternoon|evening|night), Ирина$/], ['schedule', /^Schedule$/], ['students', /^Students$/], ['payments', /^Payments$/]] },
+  kk: { nav: 'Бүгін', screens: [['today', /^Қайырлы (таң|күн|кеш|түн), Ирина$/], ['schedule', /^Кесте$/], ['students', /^Оқушылар$/], ['payments', /^Төлемдер$/]] },
+};
+
+test('the interface in English and in Kazakh, with names and printouts as they are', (t) =>
+  withProgram(db, { t }, async ({ page }) => {
+    for (const lang of ['en', 'kk']) {
+      await choose(page, lang);
+      const { nav, screens } = SCREENS[lang];
+      assert.equal(await page.$eval('.nav-item[data-to="today"]', (b) => b.textContent.trim()), nav);
+      for (const [view, heading] of screens) {
+        await visit(page, t, lang, view, heading);
+        if (view === 'students') assert.ok(await nameShown(page), `${lang}: the student «${NAME}» keeps the name`);
+      }
+      await page.click('.nav-item[data-to="today"]');
+      assert.ok(!/Уроки сегодня/.test(await page.$eval('#main', (m) => m.textContent)), `${lang}: today's screen translated`);
+
+      // the list and its note are never translated; the note is the language's own
+      await page.click('.nav-item[data-to="data"]');
+      await settled(page);
+      const label = await page.$eval('.lang-select label span', (s) => s.textContent);
+      assert.equal(label, 'Язык интерфейса · Interface language · Тіл');
+      const note = await page.$eval('.lang-select .hint', (p) => p.textContent);
+      assert.match(note, lang === 'en' ? /^Names, notes and messages stay as you typed them\./ : /^Аттар, жазбалар/);
+      assert.equal(await quiet(page), 0, `${lang} data: the page settles`);
+      await looks(page, `lang-${lang}-data`);
+
+      // a receipt is printed for parents: in Russian
+      await page.evaluate(() => {
+        window.print = () => {
+          window.__printed = document.getElementById('print-root').textContent;
+          setTimeout(() => window.__printDone('test.pdf'), 0);
+        };
+      });
+      await page.click('.nav-item[data-to="payments"]');
+      await page.click('[data-act="receipt"][data-payment="p1"]');
+      await waitUntil(() => page.evaluate(() => typeof window.__printed === 'string'), 'the receipt printed');
+      const printed = await page.evaluate(() => window.__printed.replace(/\s+/g, ' '));
+      assert.match(printed, /Получатель/, printed);
+      assert.match(printed, new RegExp(NAME), printed);
+    }
+    // and back to Russian
+    await choose(page, 'ru');
+    assert.equal(await page.$eval('.nav-item[data-to="today"]', (b) => b.textContent.trim()), 'Сегодня');
+  }));

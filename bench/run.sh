@@ -30,6 +30,8 @@ echo "== students' import: 5,000 rows from .xlsx and from CSV (sheet_bench.js)"
 node bench/sheet_bench.js
 echo "== the PIN's Argon2id in the window against one SHA-256 (pin_bench.js)"
 node bench/pin_bench.js "$BUILD"
+echo "== the one-page report PDFs in the window against their JPEG encoding (report_pdf_bench.js)"
+node bench/report_pdf_bench.js "$BUILD"
 for extra in bench/startup/run.sh bench/screens/run.sh bench/server/run.sh; do
   if [ -x "$extra" ]; then echo "== $extra"; "$extra" "$BUILD"; fi
 done

@@ -49,18 +49,26 @@ std::string encodeBase64Url(std::string_view bytes) {
     return encodeWith(bytes, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
 }
 
-std::optional<std::string> decodeBase64(std::string_view text) {
+namespace {
+std::optional<std::string> decodeWith(std::string_view text, int variant) {
     initSodium();
     if (text.empty()) return std::string();
     std::string bytes(text.size() / 4 * 3 + 3, '\0');
     std::size_t length = 0;
     const char* end = nullptr;
     const int rc = sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                                     text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL);
+                                     text.size(), nullptr, &length, &end, variant);
     // With `end` given, libsodium stops quietly at the first foreign character: the whole text must be used.
     if (rc != 0 || end != text.data() + text.size()) return std::nullopt;
     bytes.resize(length);
     return bytes;
+}
+}  // namespace
+
+std::optional<std::string> decodeBase64(std::string_view text) { return decodeWith(text, sodium_base64_VARIANT_ORIGINAL); }
+
+std::optional<std::string> decodeBase64Url(std::string_view text) {
+    return decodeWith(text, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
 }
 
 }  // namespace uk

@@ -85,12 +85,13 @@ TEST(Product, BuiltInSettingsDecode) {
 TEST(Product, ReadsItsFieldsAndIgnoresOthers) {
     const auto product = parseProduct(R"({
         "name": "Урокодел", "version": "1.61", "updateUrl": "https://upd.example.ru/manifest.json",
-        "server": "https://sync.example.ru", "ai": {"server": "https://ai.example.ru", "note": "заметка", "x": 1},
+        "updateKey": "S2V5IG9mIHRoZSByZWxlYXNlcyBvZiAzMiBieXRlcyE", "server": "https://sync.example.ru", "ai": {"server": "https://ai.example.ru", "note": "заметка", "x": 1},
         "homepage": "https://example.ru", "features": [1, 2]})");
     ASSERT_TRUE(product.ok()) << product.error().text;
     EXPECT_EQ(product.value().name, "Урокодел");
     EXPECT_EQ(product.value().version, "1.61");
     EXPECT_EQ(product.value().updateUrl, "https://upd.example.ru/manifest.json");
+    EXPECT_EQ(product.value().updateKey, "S2V5IG9mIHRoZSByZWxlYXNlcyBvZiAzMiBieXRlcyE");
     EXPECT_EQ(product.value().server, "https://sync.example.ru");
     EXPECT_EQ(product.value().ai.server, "https://ai.example.ru");
     EXPECT_EQ(product.value().ai.note, "заметка");

@@ -35,6 +35,7 @@ Result<Product> parseProduct(std::string_view text) {
         product.name = textField(doc, "name", "");
         product.version = textField(doc, "version", "");
         product.updateUrl = textField(doc, "updateUrl", "");
+        product.updateKey = textField(doc, "updateKey", "");
         product.server = textField(doc, "server", "");
         if (const auto ai = doc.find("ai"); ai != doc.end() && !ai->is_null()) {
             if (!ai->is_object()) throw std::invalid_argument("поле ai должно быть объектом");

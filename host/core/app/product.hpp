@@ -11,6 +11,7 @@ struct Product {
     std::string name;
     std::string version;
     std::string updateUrl;  // empty: no update checks
+    std::string updateKey;  // the release key that signs updates, URL-safe Base64 of 32 bytes
     std::string server;     // journal server address; empty: none
     struct Ai {
         std::string server;  // older place of the journal server address

@@ -4,7 +4,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { logText, waitUntil, shotsDir, stopDisplay, settled, screenshot, toastText } from '../harness.js';
 import { withProgram } from '../with-program.js';
@@ -69,6 +69,8 @@ async function savedPdf(page, home, name) {
 
 // A one-page A4 PDF holding one JPEG of 1240 × 1754 that reads back as the given words.
 function checkPicturePdf(pdf, shot, words) {
+  // the binary mark of the second line arrives as the same four bytes, not as UTF-8 pairs
+  assert.deepEqual([...readFileSync(pdf).subarray(0, 15)], [...Buffer.from('%PDF-1.4\n%'), 0xe2, 0xe3, 0xcf, 0xd3, 0x0a]);
   execFileSync('qpdf', ['--check', pdf]);
   assert.match(execFileSync('pdfinfo', [pdf]).toString(), /Page size:\s+595\.28 x 841\.89 pts \(A4\)/);
   const images = execFileSync('pdfimages', ['-list', pdf]).toString().trim().split('\n').slice(2).map((l) => l.trim().split(/\s+/));

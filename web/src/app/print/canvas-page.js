@@ -36,8 +36,14 @@ export function sheet() {
   return { canvas, g, y: 0 };
 }
 
-export function text(p, str, x, y, { size = 26, bold = false, color = C.ink, align = 'left', max = WIDTH } = {}) {
-  p.g.font = font(size, bold);
+// min: the smallest size the text may shrink to before it is cut, so a long name stays whole.
+export function text(p, str, x, y, { size = 26, bold = false, color = C.ink, align = 'left', max = WIDTH, min = size } = {}) {
+  let px = size;
+  p.g.font = font(px, bold);
+  while (px > min && p.g.measureText(String(str)).width > max) {
+    px -= 2;
+    p.g.font = font(px, bold);
+  }
   p.g.fillStyle = color;
   p.g.textAlign = align;
   p.g.fillText(fit(p.g, String(str), max), x, y);
@@ -106,7 +112,7 @@ export function tiles(p, list) {
     p.g.roundRect(x, top, w, 150, 14);
     p.g.stroke();
     text(p, value, x + 28, top + 78, { size: 52, bold: true, color: C.green, max: w - 56 });
-    text(p, label, x + 28, top + 120, { size: 24, color: C.muted, max: w - 56 });
+    text(p, label, x + 28, top + 120, { size: 24, min: 18, color: C.muted, max: w - 56 });
   });
   p.y = top + 150;
 }
@@ -114,7 +120,7 @@ export function tiles(p, list) {
 // The head: muted line, the name, the subject line and any more lines below.
 export function head(p, over, name, lines) {
   text(p, over, LEFT, 96, { size: 28, color: C.muted });
-  text(p, name, LEFT, 170, { size: 56, bold: true });
+  text(p, name, LEFT, 170, { size: 56, min: 32, bold: true });
   p.y = 170;
   for (const l of lines.filter(Boolean)) {
     p.y += 44;

@@ -119,9 +119,8 @@ void compare(const fs::path& root, std::size_t size) {
         "journal %.1f MB: Save median %.1f ms (first of the day %.1f ms), write+fsync+rename median %.1f ms, "
         "ratio %.2f\n",
         mb(texts[0].size()), median(save), first, median(plain), ratio);
-    std::printf("  inside Save: JSON check %.1f ms, SHA-256 %.1f ms (done twice: the file read back, the new text)\n",
-                median(check), median(hash));
-    std::printf("  change check with nothing changed (every 15 s): %.1f ms\n", median(poll));
+    std::printf("  inside Save: JSON check %.1f ms, SHA-256 %.1f ms (of the new text)\n", median(check), median(hash));
+    std::printf("  change check with nothing changed (every 15 s): %.3f ms\n", median(poll));
     fs::remove(root / "plain.json");
     const Usage data = usageOf(root / "data"), copies = usageOf(store->AutoDir());
     std::printf("  left on disk: data folder %.1f MB in %d file(s), autocopies %.1f MB in %d file(s), no log lines\n",

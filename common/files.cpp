@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/utf8.hpp"
@@ -145,12 +146,12 @@ Status renameRetry(const fs::path& from, const fs::path& to, const RetryPlan& re
     return fail("файл занят другой программой (антивирус или облачный диск?): " + systemMessage(to, lastError));
 }
 
-Status writeAtomic(const fs::path& target, fs::perms mode, const Writer& writer, const RetryPlan& retry) {
+Result<PendingFile> PendingFile::Write(const fs::path& target, fs::perms mode, const Writer& writer) {
     auto temp = createTemp(target);
     if (!temp) return temp.error();
     const auto& [tempPath, rawFd] = temp.value();
     Fd fd(rawFd);
-    const auto discard = [&](Error error) -> Status {
+    const auto discard = [&](Error error) -> Error {
         if (fd.get() >= 0) ::close(fd.release());
         ::unlink(tempPath.c_str());
         return error;
@@ -162,8 +163,27 @@ Status writeAtomic(const fs::path& target, fs::perms mode, const Writer& writer,
     if (::fsync(fd.get()) != 0) return discard(fail(systemMessage(tempPath, errno)));
     if (::close(fd.release()) != 0) return discard(fail(systemMessage(tempPath, errno)));
     ::chmod(tempPath.c_str(), static_cast<mode_t>(mode));  // the content is safe even if this fails
-    if (auto error = renameRetry(tempPath, target, retry)) return discard(*error);
-    return ok();
+    return PendingFile(tempPath, target);
+}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : temp_(std::exchange(other.temp_, {})), target_(std::move(other.target_)) {}
+
+PendingFile::~PendingFile() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+Status PendingFile::Commit(const RetryPlan& retry) {
+    auto error = renameRetry(temp_, target_, retry);
+    if (error) ::unlink(temp_.c_str());
+    temp_.clear();
+    return error;
+}
+
+Status writeAtomic(const fs::path& target, fs::perms mode, const Writer& writer, const RetryPlan& retry) {
+    auto pending = PendingFile::Write(target, mode, writer);
+    if (!pending) return pending.error();
+    return std::move(pending).value().Commit(retry);
 }
 
 Status writeAtomic(const fs::path& target, fs::perms mode, std::string_view bytes, const RetryPlan& retry) {
@@ -193,6 +213,13 @@ Result<std::optional<std::string>> readExisting(const fs::path& path) {
         return *error;
     }
     return std::optional<std::string>(std::move(text));
+}
+
+std::optional<FileStamp> stampOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const auto nanos = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, nanos(info.st_mtim), nanos(info.st_ctim)};
 }
 
 Result<std::string> readFile(const fs::path& path) {

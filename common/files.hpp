@@ -1,6 +1,7 @@
 #pragma once
 // Every file the programs write goes through here: a temporary file in the same folder, fsync,
 // then a rename, so a reader (or a crash) only ever sees the old or the complete new content.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,6 +35,26 @@ std::string fitFileName(std::string_view name, std::string_view numbering = {});
 using Sink = std::function<Status(std::string_view piece)>;
 using Writer = std::function<Status(const Sink& put)>;
 
+// The whole content written into a temporary file beside the target, flushed and given its mode, but
+// not yet in place: Commit renames it over the target; dropped uncommitted, it is deleted.
+class PendingFile {
+public:
+    static Result<PendingFile> Write(const fs::path& target, fs::perms mode, const Writer& writer);
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&&) = delete;
+    ~PendingFile();
+
+    const fs::path& Path() const { return temp_; }
+    // On failure the temporary file is deleted.
+    Status Commit(const RetryPlan& retry = {});
+
+private:
+    PendingFile(fs::path temp, fs::path target) : temp_(std::move(temp)), target_(std::move(target)) {}
+
+    fs::path temp_;
+    fs::path target_;
+};
+
 Status writeAtomic(const fs::path& target, fs::perms mode, std::string_view bytes, const RetryPlan& retry = {});
 Status writeAtomic(const fs::path& target, fs::perms mode, const Writer& writer, const RetryPlan& retry = {});
 
@@ -42,6 +63,19 @@ Status renameRetry(const fs::path& from, const fs::path& to, const RetryPlan& re
 
 // Copies through writeAtomic with mode 0755 (the program installs and updates itself with it).
 Status copyFile(const fs::path& source, const fs::path& target);
+
+// One version of a file as seen without reading it: a rewrite in place changes its modification and
+// change times, a replacement by rename its inode.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since 1970
+    std::int64_t changed = 0;   // the inode's change time, which no program can set
+    bool operator==(const FileStamp&) const = default;
+};
+// Nothing when the path cannot be looked at or is no regular file.
+std::optional<FileStamp> stampOf(const fs::path& path);
 
 Result<std::string> readFile(const fs::path& path);
 // Nothing when the file does not exist; an error for any other failure.

@@ -1,10 +1,14 @@
 #include "host/core/store/store.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 #include "common/testing/temp_folder.hpp"
 
@@ -344,6 +348,65 @@ TEST_F(StoreTest, TheChangeCheckReportsEachNewValidFileOnce) {
 
     ASSERT_EQ(store->Save(journal("Г")), std::nullopt);  // what was reported is not a conflict
     EXPECT_EQ(countOf(copies(), CopyKind::Conflict), 0u);
+}
+
+timespec modifiedOf(const fs::path& file) {
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    return info.st_mtim;
+}
+
+void setModified(const fs::path& file, timespec when) {
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// The store looks at the file's size, times and inode before it reads it: a change that keeps the
+// size and comes at once, or with its modification time put back, must still show.
+TEST_F(StoreTest, AChangeRightAfterASaveShowsEvenWhenTheSizeAndTimeStayTheSame) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& text)> change;
+        bool changed;
+    };
+    const fs::path beside = data.parent_path() / "other.tmp";
+    const Case cases[] = {
+        {"rewritten in place at once", [&](const std::string& text) { put(data, text); }, true},
+        {"rewritten in place, its modification time put back",
+         [&](const std::string& text) {
+             const timespec was = modifiedOf(data);
+             put(data, text);
+             setModified(data, was);
+         },
+         true},
+        {"replaced by a renamed file with the same time",
+         [&](const std::string& text) {
+             put(beside, text);
+             setModified(beside, modifiedOf(data));
+             fs::rename(beside, data);
+         },
+         true},
+        {"only touched", [&](const std::string&) { setModified(data, {0, UTIME_NOW}); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(autoDir);
+        fs::create_directories(autoDir);
+        auto s = open();
+        // Journals of one size: only the letter differs.
+        ASSERT_EQ(s->Save(journal("А")), std::nullopt);
+        c.change(journal("Б"));
+        EXPECT_EQ(s->CheckExternal(), c.changed ? journal("Б") : "");
+        EXPECT_EQ(s->CheckExternal(), "");
+
+        ASSERT_EQ(s->Save(journal("В")), std::nullopt);
+        c.change(journal("Г"));
+        ASSERT_EQ(s->Save(journal("Д")), std::nullopt);
+        const auto conflict = copy("журнал-конфликт-2025-03-05-18-07-42.json");
+        EXPECT_EQ(fs::exists(conflict), c.changed);
+        if (c.changed) EXPECT_EQ(get(conflict), journal("Г"));
+        EXPECT_EQ(get(data), journal("Д"));
+    }
 }
 
 TEST_F(StoreTest, ASaveThatCannotRenameGivesUpWithTheBusyTextAndKeepsItsMemory) {

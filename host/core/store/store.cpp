@@ -44,6 +44,16 @@ std::string exportName(std::string_view requested, const char* fallback = "фа�
     return name;
 }
 
+// A stamp shows every later change only if a later write must carry another time: so when the file's
+// change time lies past its modification time (it was renamed into place after its last write), since
+// any write takes both from the clock. A file just written in place could be written again within the
+// same tick of the clock, unseen: its bytes are read at the next look. (The store's own writes mostly pass:
+// a large journal's fsync outlasts a tick, and kernels with fine-grained file times date the rename later.)
+std::optional<FileStamp> reliable(std::optional<FileStamp> stamp) {
+    if (stamp && stamp->modified < stamp->changed) return stamp;
+    return std::nullopt;
+}
+
 bool samePlace(const fs::path& a, const fs::path& b) {
     std::error_code ea, eb;
     return fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb) && !ea && !eb;
@@ -67,17 +77,20 @@ Result<std::unique_ptr<Store>> Store::Open(fs::path dataFile, fs::path docsDir) 
 
 Result<std::string> Store::Load() {
     std::lock_guard lock(mu_);
+    const auto stamp = reliable(stampOf(dataFile_));  // taken first, so it is never newer than the bytes
     auto read = readExisting(dataFile_);
     if (!read) return wrap("не удалось прочитать журнал: ", read.error());
     auto& text = read.value();
     if (text && isValidJson(*text)) {
         lastHash_ = hashOf(*text);
+        lastStamp_ = stamp;
         return std::move(*std::move(read).value());
     }
     if (auto copy = newestGoodCopy(AutoDir())) {
         // Remembered, so that a journal file that comes back later (a cloud drive mounted after the
         // start, a client halfway through a download) is kept as a conflict copy, not overwritten.
         lastHash_ = hashOf(copy->text);
+        lastStamp_.reset();
         return std::move(copy->text);
     }
     if (!text) return std::string();  // a first start: the page creates the journal
@@ -87,17 +100,20 @@ Result<std::string> Store::Load() {
 Status Store::Save(std::string_view text) {
     if (!isValidJson(text)) return fail("данные повреждены, сохранение отменено");
     std::lock_guard lock(mu_);
-    auto current = readFile(dataFile_);
-    if (current && !current.value().empty()) {
-        if (!isValidJson(current.value())) {
-            // A damaged file, which this store never writes, may be all that is left of the tutor's
-            // journal: it goes only once its copy is safe.
-            if (auto error = keepCopy(CopyKind::Conflict, current.value()))
-                return fail("Не удалось сохранить копию повреждённого журнала — освободите место в " +
-                            AutoDir().string() + " (" + error->text + ")");
-        } else if (!lastHash_.empty() && hashOf(current.value()) != lastHash_) {
-            // Another program's journal is kept before it is overwritten.
-            (void)keepCopy(CopyKind::Conflict, current.value());
+    if (!unchangedSinceSeen()) {
+        auto current = readFile(dataFile_);
+        // lastHash_ only ever holds the hash of valid JSON, so an equal hash needs no check.
+        if (current && !current.value().empty() && hashOf(current.value()) != lastHash_) {
+            if (!isValidJson(current.value())) {
+                // A damaged file, which this store never writes, may be all that is left of the tutor's
+                // journal: it goes only once its copy is safe.
+                if (auto error = keepCopy(CopyKind::Conflict, current.value()))
+                    return fail("Не удалось сохранить копию повреждённого журнала — освободите место в " +
+                                AutoDir().string() + " (" + error->text + ")");
+            } else if (!lastHash_.empty()) {
+                // Another program's journal is kept before it is overwritten.
+                (void)keepCopy(CopyKind::Conflict, current.value());
+            }
         }
     }
     if (auto error = writeJournal(dataFile_, text)) return error;
@@ -108,12 +124,18 @@ Status Store::Save(std::string_view text) {
 
 std::string Store::CheckExternal() {
     std::lock_guard lock(mu_);
+    if (unchangedSinceSeen()) return {};
+    const auto stamp = reliable(stampOf(dataFile_));
     auto read = readFile(dataFile_);
     if (!read) return {};
     std::string hash = hashOf(read.value());
-    // lastHash_ only ever holds the hash of valid JSON, so an equal hash needs no check.
-    if (hash == lastHash_ || !isValidJson(read.value())) return {};
+    if (hash == lastHash_) {
+        lastStamp_ = stamp;  // touched, not changed: the next look needs no reading
+        return {};
+    }
+    if (!isValidJson(read.value())) return {};
     lastHash_ = std::move(hash);
+    lastStamp_ = stamp;
     return std::move(read).value();
 }
 
@@ -153,6 +175,7 @@ Result<std::string> Store::Relocate(const fs::path& dataFile, const fs::path& ma
         auto current = readFile(dataFile_);
         const std::string currentText = current ? std::move(current).value() : std::string();
         const bool currentValid = isValidJson(currentText);
+        const auto thereStamp = reliable(stampOf(dataFile));
         auto there = readFile(dataFile);
         if (keep) {
             if (!there || !isValidJson(there.value())) {
@@ -161,6 +184,7 @@ Result<std::string> Store::Relocate(const fs::path& dataFile, const fs::path& ma
             if (currentValid) (void)keepCopy(CopyKind::PreSync, currentText);
             text = std::move(there).value();
             lastHash_ = hashOf(text);
+            lastStamp_ = thereStamp;
         } else {
             if (!currentValid) return fail("нечего переносить: журнал пуст");
             if (there && there.value() != currentText && isValidJson(there.value())) {
@@ -225,9 +249,25 @@ std::tm Store::localNow() const {
     return local;
 }
 
+bool Store::unchangedSinceSeen() const {
+    const auto stamp = stampOf(dataFile_);
+    return stamp && lastStamp_ && *stamp == *lastStamp_;
+}
+
+// On success lastStamp_ describes the target as written.
 Status Store::writeJournal(const fs::path& target, std::string_view text) {
-    if (auto error = writeAtomic(target, fileMode, text, retry_)) return wrap("не удалось сохранить: ", *error);
+    auto pending = PendingFile::Write(target, fileMode, [text](const Sink& put) { return put(text); });
+    if (!pending) return wrap("не удалось сохранить: ", pending.error());
+    PendingFile file = std::move(pending).value();
+    const auto written = stampOf(file.Path());
+    if (auto error = file.Commit(retry_)) return wrap("не удалось сохранить: ", *error);
     removeLeftoverTemps(target.parent_path(), target.filename().string() + ".");
+    // Looked at after the rename, which moves the change time on; anything else that touched the file
+    // since the write shows in the size, inode or modification time, or leaves the stamp unreliable.
+    auto stamp = reliable(stampOf(target));
+    const bool ours = stamp && written && stamp->device == written->device && stamp->inode == written->inode &&
+                      stamp->size == written->size && stamp->modified == written->modified;
+    lastStamp_ = ours ? stamp : std::nullopt;
     return ok();
 }
 

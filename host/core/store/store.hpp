@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,8 @@ private:
     Store(fs::path dataFile, fs::path docsDir);
 
     std::tm localNow() const;
+    // Whether dataFile_ still stands as it was when it held the bytes of lastHash_.
+    bool unchangedSinceSeen() const;
     Status writeJournal(const fs::path& target, std::string_view text);
     Status writeCopy(const std::string& name, std::string_view text);
     Status keepCopy(CopyKind kind, std::string_view text);
@@ -72,6 +75,9 @@ private:
     RetryPlan retry_;
     std::string lastDailyName_;  // the last daily copy this process wrote
     std::string lastHash_;       // of the bytes last read from or written to dataFile_
+    // dataFile_ as it stood when it held those bytes, kept only where a later change must show in it;
+    // while the file still matches it, the bytes need no reading.
+    std::optional<FileStamp> lastStamp_;
 };
 
 }  // namespace uk

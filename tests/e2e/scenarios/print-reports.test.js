@@ -124,7 +124,12 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
     await screenshot(page, 'period-tab-light');
     await page.click('[data-act="period-open"]');
     await page.waitForSelector('#modal-root .period-summary');
-    assert.equal(await page.$eval('#modal-root .period-summary', (el) => el.textContent), 'За период: уроков 1, пропусков 1, тем 1, средняя оценка 5');
+    const summary = () => page.$eval('#modal-root .period-summary', (el) => el.textContent);
+    assert.equal(await summary(), 'За период: уроков 1, пропусков 1, тем 1, средняя оценка 5');
+    await setField(page, 'period', 'py');
+    assert.equal(await summary(), 'За этот период проведённых уроков нет — отчёт будет пустым.');
+    await setField(page, 'period', 'cy');
+    assert.equal(await summary(), 'За период: уроков 1, пропусков 1, тем 1, средняя оценка 5');
     await setField(page, 'comment', 'Молодец <script>x</script>');
     await screenshot(page, 'period-dialog-light');
     await press(page, 'period-look');
@@ -135,8 +140,8 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
     await page.waitForSelector('#modal-root [name="comment"]');
     assert.equal(await page.$eval('#modal-root [name="comment"]', (el) => el.value), 'Молодец <script>x</script>', 'the comment kept');
     await press(page, 'period-pdf');
-    const periodFile = await savedPdf(page, home, /^Отчёт — [IV]+ четверть \d{4}-\d{2} — Аня _b_Петрова_-b_\.pdf$/);
-    checkPicturePdf(periodFile, 'pdf-period', ['Петрова', 'четверть', 'Квадратные уравнения', 'Молодец']);
+    const periodFile = await savedPdf(page, home, /^Отчёт — \d{4} год — Аня _b_Петрова_-b_\.pdf$/);
+    checkPicturePdf(periodFile, 'pdf-period', ['Петрова', 'год', 'Квадратные уравнения', 'Молодец']);
     await press(page, 'close');
     await page.waitForSelector('#modal-root .dialog', { hidden: true });
     await page.click('[data-act="card-tab"][data-choice="lessons"]');

@@ -23,6 +23,9 @@ export function subjectLine(s, teacher) {
   return [subject, who].filter(Boolean).join('   ·   ');
 }
 
+// "Отчёт март 2026 — Аня Петрова.pdf"
+export const reportPdfName = (mk, name) => printFileName(`Отчёт ${monthName(mk).toLowerCase()} — ${name}.pdf`);
+
 // {head, name, subject, done, missed, homework ("3/4" or "—"), grade, chart: [{month, lesson,
 // homework}] or null, topics, hw: [{task, result}], tests, foot, file} for student s in month mk.
 export function monthSheet(db, s, mk, today) {
@@ -54,6 +57,6 @@ export function monthSheet(db, s, mk, today) {
     hw: due.slice(0, MAX_HOMEWORK).map((h) => ({ task: String(h.title).split('\n')[0].trim(), result: hwResult(h, today) })),
     tests: tests.sort((a, b) => a.date.localeCompare(b.date)).slice(0, MAX_TESTS).map((t) => t.text),
     foot: `Урокодел · ${fullDate(today)}`,
-    file: printFileName(`Отчёт ${title} — ${s.name}.pdf`),
+    file: reportPdfName(mk, s.name),
   };
 }

@@ -238,5 +238,9 @@ test('the parents\' report, a test with its answer sheet and a worksheet print a
     await page.waitForSelector('#modal-root .period-picture');
     await settled(page);
     await screenshot(page, 'period-picture-dark');
+    // saved from the picture's own dialog: the quarter offered first
+    await press(page, 'period-pdf-shown');
+    const quarterPdf = await savedPdf(page, home, /^Отчёт — [IV]+ четверть \d{4}-\d{2} — Аня _b_Петрова_-b_\.pdf$/);
+    checkPicturePdf(quarterPdf, 'pdf-quarter', ['Петрова', 'четверть']);
   });
 });

@@ -1,8 +1,12 @@
 #include "common/http_fetch.hpp"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 
 #include <memory>
+#include <optional>
 
 namespace uk {
 
@@ -11,11 +15,20 @@ namespace {
 struct Sink {
     FetchAnswer* answer;
     std::size_t max;
+    const FetchRequest* request;
+    CURL* curl;
+    Status stopped;  // what the receiver said when it stopped the transfer
 };
 
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
     const std::size_t n = size * count;
+    if (sink->request->onBody) {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(sink->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        sink->stopped = sink->request->onBody(std::string_view(data, n), announced);
+        return sink->stopped ? 0 : n;
+    }
     std::string& body = sink->answer->body;
     if (body.size() + n > sink->max) {
         body.append(data, sink->max - body.size());
@@ -24,6 +37,20 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     }
     body.append(data, n);
     return n;
+}
+
+// Adds the call's own certificates to the system's store that libcurl has just loaded.
+CURLcode addTrust(CURL*, void* sslContext, void* user) {
+    const auto* pem = static_cast<const std::string*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())), BIO_free);
+    int added = 0;
+    while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+        added += X509_STORE_add_cert(store, cert) == 1;
+        X509_free(cert);
+    }
+    ERR_clear_error();  // the end of the text reads as an error
+    return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 void initOnce() {
@@ -45,13 +72,21 @@ Result<FetchAnswer> fetch(const FetchRequest& request) {
         headers.reset(next);
     }
     FetchAnswer answer;
-    Sink sink{&answer, request.maxBody};
     CURL* c = curl.get();
+    Sink sink{&answer, request.maxBody, &request, c, ok()};
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // no alarm signals from worker threads
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    if (request.lowSpeedBytes > 0) {
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytes);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.lowSpeedTime.count()));
+    }
+    if (!request.extraTrust.empty()) {
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, addTrust);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &request.extraTrust);
+    }
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "GET") curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     // A POST or PUT without a body still says so (Content-Length: 0).
@@ -63,6 +98,7 @@ Result<FetchAnswer> fetch(const FetchRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     const CURLcode rc = curl_easy_perform(c);
+    if (sink.stopped) return *sink.stopped;
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && answer.cut)) return fail(curl_easy_strerror(rc));
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
     return answer;

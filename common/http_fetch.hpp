@@ -3,7 +3,10 @@
 // may call it.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.hpp"
@@ -17,6 +20,15 @@ struct FetchRequest {
     std::string body;                  // sent when not empty
     std::size_t maxBody = 0;           // answers longer than this are cut
     std::chrono::milliseconds timeout{120000};
+    // Certificates (PEM) trusted besides the system's for this call only.
+    std::string extraTrust;
+    // When set, the body is handed over piece by piece instead of collected (maxBody is then not
+    // used) with the length the answer announced (-1 when it did not); an error stops the transfer
+    // and is the result of the call.
+    std::function<Status(std::string_view piece, std::int64_t announced)> onBody;
+    // A transfer slower than this many bytes a second for `lowSpeedTime` fails (0: no limit).
+    long lowSpeedBytes = 0;
+    std::chrono::seconds lowSpeedTime{30};
 };
 
 struct FetchAnswer {

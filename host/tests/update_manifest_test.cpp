@@ -1,13 +1,12 @@
 // The update description: only one signed by the release key, fresh, with a checksum and an
 // https address is taken; versions compare part by part as numbers.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <nlohmann/json.hpp>
 
-#include "common/hash.hpp"
 #include "host/core/update/manifest.hpp"
 #include "host/core/update/version_order.hpp"
+#include "host/tests/release_keys.hpp"
 
 namespace uk {
 namespace {
@@ -16,24 +15,8 @@ using nlohmann::json;
 
 constexpr std::int64_t kNow = 1798070400;  // 2026-12-24T00:00:00Z
 
-struct Keys {
-    std::string pub = std::string(crypto_sign_PUBLICKEYBYTES, '\0');
-    std::string secret = std::string(crypto_sign_SECRETKEYBYTES, '\0');
-    Keys() {
-        if (sodium_init() < 0) throw std::runtime_error("libsodium did not start");
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(pub.data()), reinterpret_cast<unsigned char*>(secret.data()));
-    }
-    std::string sign(const std::string& text) const {
-        std::string sig(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                             reinterpret_cast<const unsigned char*>(secret.data()));
-        return encodeBase64Url(sig);
-    }
-};
-
-const Keys& release() {
-    static const Keys keys;
+const test::ReleaseKeys& release() {
+    static const test::ReleaseKeys keys;
     return keys;
 }
 
@@ -46,20 +29,8 @@ json fields() {
             {"date", "2026-12-20"}};
 }
 
-UpdateManifest manifestOf(const json& doc) {
-    UpdateManifest m;
-    m.version = doc.value("version", "");
-    m.url = doc.value("url", "");
-    m.sha256 = doc.value("sha256", "");
-    m.expires = doc.value("expires", "");
-    return m;
-}
-
-// `doc` signed as it stands, then `after` applied: a change after signing.
-std::string signedBody(json doc, const json& after = json::object(), const Keys& keys = release()) {
-    doc["sig"] = keys.sign(manifestSignedText(manifestOf(doc)));
-    doc.update(after);
-    return doc.dump();
+std::string signedBody(const json& doc, const json& after = json::object(), const test::ReleaseKeys& keys = release()) {
+    return keys.signedBody(doc, after);
 }
 
 Result<UpdateManifest> read(const std::string& body, bool allowHttp = false) {
@@ -90,7 +61,7 @@ TEST(UpdateManifest, EveryFaultHasItsSentence) {
     notADate["expires"] = "2027-02-30T00:00:00Z";
     noExpiry.erase("expires");
     hugeNotes["notes"] = std::string(kManifestCap, 'x');
-    const Keys stranger;
+    const test::ReleaseKeys stranger;
     const struct {
         const char* what;
         std::string body;
@@ -106,7 +77,7 @@ TEST(UpdateManifest, EveryFaultHasItsSentence) {
         {"address changed", signedBody(fields(), {{"url", "https://evil.example/u"}}), badSig},
         {"checksum changed", signedBody(fields(), {{"sha256", std::string(64, 'b')}}), badSig},
         {"expiry moved", signedBody(fields(), {{"expires", "2099-01-01T00:00:00Z"}}), badSig},
-        {"padded signature", signedBody(fields(), {{"sig", release().sign(manifestSignedText(manifestOf(fields()))) + "="}}),
+        {"padded signature", signedBody(fields(), {{"sig", json::parse(signedBody(fields()))["sig"].get<std::string>() + "="}}),
          badSig},
         {"standard alphabet", [] {
              auto doc = json::parse(signedBody(fields()));

@@ -14,6 +14,8 @@ const asJson = process.argv.includes('--json');
 const CYRILLIC = /\p{Script=Cyrillic}/u;
 // Printed pages stay Russian: they are for parents.
 const SKIP_DIRS = new Set(['print', 'student', 'board']);
+// The language list is written in every language at once and never translated.
+const SKIP_FILES = new Set(['lang-select.js']);
 
 function files(dir) {
   const out = [];
@@ -21,7 +23,7 @@ function files(dir) {
     const p = join(dir, name);
     if (statSync(p).isDirectory()) {
       if (!SKIP_DIRS.has(name)) out.push(...files(p));
-    } else if (name.endsWith('.js')) out.push(p);
+    } else if (name.endsWith('.js') && !SKIP_FILES.has(name)) out.push(p);
   }
   return out;
 }
@@ -29,6 +31,15 @@ function files(dir) {
 // String and template literals with their line; comments and regular expressions are passed over
 // well enough for our own sources (a regex literal holding a quote is rare and only adds noise).
 function literals(src) {
+  // one escape at i: "\u00a0" as its character, any other as the character after the backslash
+  const escaped = (i, put) => {
+    if (src[i + 1] === 'u' && /^[0-9a-fA-F]{4}$/.test(src.slice(i + 2, i + 6))) {
+      put(String.fromCharCode(parseInt(src.slice(i + 2, i + 6), 16)));
+      return i + 6;
+    }
+    put(src[i + 1]);
+    return i + 2;
+  };
   const out = [];
   let i = 0;
   let line = 1;
@@ -51,7 +62,7 @@ function literals(src) {
       let j = i + 1;
       let s = '';
       while (j < src.length && src[j] !== c && src[j] !== '\n') {
-        if (src[j] === '\\') { s += src[j + 1]; j += 2; } else s += src[j++];
+        if (src[j] === '\\') j = escaped(j, (c) => { s += c; }); else s += src[j++];
       }
       push(s, line);
       i = j + 1;
@@ -64,7 +75,7 @@ function literals(src) {
       const at = line;
       while (j < src.length && src[j] !== '`' && !(src[j] === '$' && src[j + 1] === '{')) {
         if (src[j] === '\n') line++;
-        if (src[j] === '\\') { s += src[j + 1]; j += 2; } else s += src[j++];
+        if (src[j] === '\\') j = escaped(j, (c) => { s += c; }); else s += src[j++];
       }
       push(s + (src[j] === '$' ? '\u0000' : ''), at);
       if (src[j] === '$') { stack.push(0); i = j + 2; } else i = j + 1;

@@ -6,6 +6,8 @@
 //   +layout  — the same with the style and layout it causes forced at once
 //   change   — a change that redraws (the current theme chosen again in the navigation): the
 //              values derived from the journal are computed afresh, as after any edit
+// Then the four main screens again with the interface in English (the dictionary overlay translating
+// each redraw), against the same screens in Russian.
 // The journals are generated here, dated around today (build/synth's are dated in the past, which
 // leaves today and this week empty). With --profile, each screen of the large journal that takes
 // more than a frame is run under the engine's profiler and its time shown by module and function.
@@ -67,6 +69,7 @@ function timeScreen(page, view, student, n) {
     for (let i = 0; i < reps; i++) {
       const t0 = performance.now();
       b.click();
+      await null; // in another language the overlay translates the redraw right after it, in a microtask
       const t1 = performance.now();
       void document.documentElement.scrollWidth;
       const t2 = performance.now();
@@ -83,6 +86,7 @@ function timeScreen(page, view, student, n) {
     for (let i = 0; i < reps; i++) {
       const t0 = performance.now();
       same().click();
+      await null;
       void document.documentElement.scrollWidth;
       change.push(performance.now() - t0);
       await window.__beforeClose();
@@ -214,6 +218,30 @@ async function profileScreen(page, view, student) {
   for (const [f, ms] of top(incl, 12)) console.log(line(ms, f));
 }
 
+// The main screens once more after the page has reloaded in English, each against itself in Russian.
+const LANG_SCREENS = ['today', 'schedule', 'students', 'payments'];
+async function inEnglish(page, rows) {
+  const ru = new Map(rows.map((x) => [x.view, x]));
+  const views = LANG_SCREENS.filter((v) => ru.has(v));
+  if (!views.length) return;
+  await Promise.all([page.waitForNavigation(), page.evaluate(() => {
+    localStorage.setItem('ud-lang', 'en');
+    location.reload();
+  })]);
+  await page.waitForFunction(() => document.body.dataset.booted === '1' && document.documentElement.lang === 'en');
+  await installGo(page);
+  await page.evaluate(() => { window.nativeSave = () => Promise.resolve(); });
+  console.log('in English       redraw ms  +layout ms  change ms   redraw en/ru  +layout en/ru  change en/ru');
+  for (const view of views) {
+    const r = await timeScreen(page, view, undefined, reps);
+    if (r.failed) console.log(`!! «${view}» in English shows the error panel`);
+    const [e, x] = [{ r: median(r.redraw), l: median(r.layout), c: median(r.change) }, ru.get(view)];
+    console.log(`${view.padEnd(15)}  ${e.r.toFixed(1).padStart(9)}  ${e.l.toFixed(1).padStart(10)}  ${e.c.toFixed(1).padStart(9)}` +
+      `   ${(e.r / x.r).toFixed(2).padStart(12)}  ${(e.l / x.l).toFixed(2).padStart(13)}  ${(e.c / x.c).toFixed(2).padStart(12)}`);
+  }
+  await page.evaluate(() => localStorage.removeItem('ud-lang'));
+}
+
 async function series(size) {
   const db = synthJournal(size, 1, tutorClock(undefined, Date.now()).date);
   const card = busiest(db);
@@ -250,6 +278,7 @@ async function series(size) {
     if (size === 'large' && profile) {
       for (const x of slow) await profileScreen(host.page, x.view, x.view === 'student' ? card.id : undefined);
     }
+    await inEnglish(page, rows);
   } finally {
     await stopHost(host);
   }

@@ -17,18 +17,32 @@ const SKIP = 'script, style, textarea, [contenteditable=""], [contenteditable="t
 const wroteText = new WeakMap();
 const wroteAttr = new WeakMap();
 
-let kept = { rev: -1, db: null, set: new Set() };
-function keep(s) {
-  if (kept.db !== S.db || kept.rev !== S.dbRev) kept = { rev: S.dbRev, db: S.db, set: journalTexts(S.db) };
-  return kept.set.has(s);
+// A redraw brings the same texts again: their translations are remembered until the journal
+// changes (its names decide what is kept) or too many have gathered.
+const CACHE_MAX = 20000;
+let kept = { rev: -1, db: null, set: new Set(), done: new Map() };
+function fresh() {
+  if (kept.db !== S.db || kept.rev !== S.dbRev) kept = { rev: S.dbRev, db: S.db, set: journalTexts(S.db), done: new Map() };
+  return kept;
 }
+const keep = (s) => kept.set.has(s);
 
-const translate = (text) => i18nStr(text, uiLang(), uiDict(), keep);
+function translate(text) {
+  const { done } = fresh();
+  let out = done.get(text);
+  if (out === undefined) {
+    if (done.size >= CACHE_MAX) done.clear();
+    out = i18nStr(text, uiLang(), uiDict(), keep);
+    done.set(text, out);
+  }
+  return out;
+}
 const skipped = (el) => !el || Boolean(el.closest(SKIP));
 
-function textNode(node) {
+// inside: the node lies in a subtree already known not to be skipped
+function textNode(node, inside = false) {
   const s = node.data;
-  if (wroteText.get(node) === s || !/\S/.test(s) || skipped(node.parentElement)) return;
+  if (wroteText.get(node) === s || !/\S/.test(s) || (!inside && skipped(node.parentElement))) return;
   const out = translate(s);
   if (out === null) return;
   const next = s.match(/^\s*/)[0] + out + s.match(/\s*$/)[0];
@@ -50,8 +64,8 @@ function attribute(el, name) {
 // A field's value is what the user typed; only a button's value is its caption.
 const watched = (el, name) => ATTRS.includes(name) || (name === 'value' && el.tagName === 'INPUT' && BUTTON_INPUTS.has(el.type));
 
-function element(el) {
-  if (skipped(el)) return;
+function element(el, inside = false) {
+  if (!inside && skipped(el)) return;
   for (const a of [...ATTRS, 'value']) if (watched(el, a)) attribute(el, a);
 }
 
@@ -64,13 +78,14 @@ export function i18nNode(node) {
   }
   if (node.nodeType !== Node.ELEMENT_NODE) return;
   if (skipped(node)) return;
-  element(node);
+  element(node, true);
+  // the walk leaves out skipped subtrees, so what it meets needs no look at its ancestors
   const walk = document.createTreeWalker(node, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT, {
     acceptNode: (n) => (n.nodeType === Node.ELEMENT_NODE && n.matches(SKIP) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
   });
   for (let n = walk.nextNode(); n; n = walk.nextNode()) {
-    if (n.nodeType === Node.TEXT_NODE) textNode(n);
-    else element(n);
+    if (n.nodeType === Node.TEXT_NODE) textNode(n, true);
+    else element(n, true);
   }
 }
 

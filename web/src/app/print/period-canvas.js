@@ -5,7 +5,7 @@ import { periodStats, periodDates, periodPdfName } from '../../core/print/period
 import { subjectLine } from '../../core/print/month-sheet.js';
 import { gradeText } from '../../core/print/report-numbers.js';
 import { monthLabel, fmtDate, fullDate } from '../../core/time/dates.js';
-import { word } from '../../core/text/words.js';
+import { lw } from '../../core/text/words.js';
 import { sheet, head, tiles, section, foot, text, wrap, room, fontsReady, canvasPdf, font, C, LEFT, WIDTH } from './canvas-page.js';
 
 const BARS_H = 240;
@@ -71,7 +71,7 @@ export async function periodCanvas(s, period, comment) {
   const p = sheet();
   head(p, `Отчёт о занятиях · ${period.name}`, s.name, [subjectLine(s, S.db.teacher), periodDates(st)]);
   tiles(p, [
-    [String(st.done), word(st.done, 'урок проведён', 'урока проведено', 'уроков проведено')],
+    [String(st.done), lw(st.done)],
     [st.attendance === null ? '—' : `${st.attendance}%`, 'посещаемость'],
     [st.given ? `${st.handed}/${st.given}` : '—', 'ДЗ сдано'],
     [gradeText(st.grade), 'средняя оценка'],

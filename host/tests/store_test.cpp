@@ -187,6 +187,7 @@ TEST_F(StoreTest, SaveRefusesTextThatIsNotJsonAndTouchesNothing) {
         EXPECT_EQ(status->text, "данные повреждены, сохранение отменено");
     }
     EXPECT_EQ(get(data), journal("старый"));
+    EXPECT_EQ(namesIn(data.parent_path()), std::vector<std::string>{"journal.json"});  // nothing left beside it
     EXPECT_TRUE(copies().empty());
 }
 

@@ -1,6 +1,7 @@
 #include "host/core/store/store.hpp"
 
 #include <ctime>
+#include <future>
 
 #include "common/hash.hpp"
 #include "common/json_check.hpp"
@@ -98,8 +99,19 @@ Result<std::string> Store::Load() {
 }
 
 Status Store::Save(std::string_view text) {
-    if (!isValidJson(text)) return fail("данные повреждены, сохранение отменено");
     std::lock_guard lock(mu_);
+    // The disk's part (the new file written beside the journal, fsync) goes on while the text is
+    // checked and hashed; the journal is replaced only once the check has passed, and a refused
+    // text's file is deleted unseen. Deferred: done in turn when no thread can be had.
+    constexpr auto apart = std::launch::async | std::launch::deferred;
+    auto writing = std::async(apart, [&] { return startJournal(dataFile_, text); });
+    auto hashing = std::async(apart, [&] { return hashOf(text); });
+    const bool valid = isValidJson(text);
+    auto written = writing.get();
+    std::string hash = hashing.get();
+    if (!valid) return fail("данные повреждены, сохранение отменено");
+    if (!written) return written.error();
+
     if (!unchangedSinceSeen()) {
         auto current = readFile(dataFile_);
         // lastHash_ only ever holds the hash of valid JSON, so an equal hash needs no check.
@@ -116,8 +128,8 @@ Status Store::Save(std::string_view text) {
             }
         }
     }
-    if (auto error = writeJournal(dataFile_, text)) return error;
-    lastHash_ = hashOf(text);
+    if (auto error = placeJournal(std::move(written).value(), dataFile_)) return error;
+    lastHash_ = std::move(hash);
     dailyCopy(text);
     return ok();
 }
@@ -191,7 +203,9 @@ Result<std::string> Store::Relocate(const fs::path& dataFile, const fs::path& ma
                 (void)keepCopy(CopyKind::Conflict, there.value());
             }
             // Written before the switch, so a failed write leaves the store where it was.
-            if (auto error = writeJournal(dataFile, currentText)) return *error;
+            auto written = startJournal(dataFile, currentText);
+            if (!written) return written.error();
+            if (auto error = placeJournal(std::move(written).value(), dataFile)) return *error;
             lastHash_ = hashOf(currentText);
             dailyCopy(currentText);
             text = currentText;
@@ -254,11 +268,14 @@ bool Store::unchangedSinceSeen() const {
     return stamp && lastStamp_ && *stamp == *lastStamp_;
 }
 
-// On success lastStamp_ describes the target as written.
-Status Store::writeJournal(const fs::path& target, std::string_view text) {
+Result<PendingFile> Store::startJournal(const fs::path& target, std::string_view text) const {
     auto pending = PendingFile::Write(target, fileMode, [text](const Sink& put) { return put(text); });
     if (!pending) return wrap("не удалось сохранить: ", pending.error());
-    PendingFile file = std::move(pending).value();
+    return pending;
+}
+
+// On success lastStamp_ describes the target as written.
+Status Store::placeJournal(PendingFile file, const fs::path& target) {
     const auto written = stampOf(file.Path());
     if (auto error = file.Commit(retry_)) return wrap("не удалось сохранить: ", *error);
     removeLeftoverTemps(target.parent_path(), target.filename().string() + ".");

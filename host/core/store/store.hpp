@@ -62,7 +62,9 @@ private:
     std::tm localNow() const;
     // Whether dataFile_ still stands as it was when it held the bytes of lastHash_.
     bool unchangedSinceSeen() const;
-    Status writeJournal(const fs::path& target, std::string_view text);
+    // The journal's new content beside `target`, then put in its place.
+    Result<PendingFile> startJournal(const fs::path& target, std::string_view text) const;
+    Status placeJournal(PendingFile file, const fs::path& target);
     Status writeCopy(const std::string& name, std::string_view text);
     Status keepCopy(CopyKind kind, std::string_view text);
     void dailyCopy(std::string_view text);

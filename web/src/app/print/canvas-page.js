@@ -8,6 +8,7 @@ export const H = 1754;
 export const LEFT = 96;
 export const WIDTH = W - 2 * LEFT;
 const BOTTOM = H - 110;
+const HEADING = 68;
 const FACE = 'Inter, "Segoe UI", Arial, sans-serif';
 const QUALITY = 0.88;
 
@@ -88,8 +89,9 @@ export const room = (p, h) => p.y + h <= BOTTOM;
 
 // A section: its heading and as many of its lines as fit, each drawn by line(y, item).
 export function section(p, title, items, lineH, line) {
-  if (!items.length || !room(p, 56 + lineH)) return;
-  p.y += 56;
+  // a heading is drawn only with at least its first line under it
+  if (!items.length || !room(p, HEADING + lineH)) return;
+  p.y += HEADING - 12;
   text(p, title, LEFT, p.y, { size: 30, bold: true });
   p.y += 12;
   for (const item of items) {

@@ -15,7 +15,7 @@ const CYRILLIC = /\p{Script=Cyrillic}/u;
 // Printed pages stay Russian: they are for parents.
 const SKIP_DIRS = new Set(['print', 'student', 'board']);
 // The language list is written in every language at once and never translated.
-const SKIP_FILES = new Set(['lang-select.js']);
+const SKIP_FILES = new Set(['lang-select.js', 'i18n-lang.js']);
 
 function files(dir) {
   const out = [];

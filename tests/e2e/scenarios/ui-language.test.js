@@ -6,6 +6,7 @@
 // told as diagnostics, for the dictionaries.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { settled, stopDisplay, waitUntil } from '../harness.js';
 import { withProgram } from '../with-program.js';
 import { journal, day } from './lessons-fixture.js';
@@ -57,11 +58,18 @@ const quiet = (page) => page.evaluate(() => new Promise((resolve) => {
   });
 }));
 
-async function visit(page, t, lang, view, heading) {
+const heading = (page) => page.$eval('#main h1', (h) => h.textContent.trim());
+const go = async (page, view) => {
   await page.click(`.nav-item[data-to="${view}"]`);
   await settled(page);
+};
+
+// want: the heading as a pattern, or as a text
+async function visit(page, t, lang, view, want) {
+  await go(page, view);
   assert.equal(await quiet(page), 0, `${lang} ${view}: the page settles`);
-  assert.match(await page.$eval('#main h1', (h) => h.textContent.trim()), heading, `${lang} ${view}`);
+  if (want instanceof RegExp) assert.match(await heading(page), want, `${lang} ${view}`);
+  else assert.equal(await heading(page), want, `${lang} ${view}`);
   await looks(page, `lang-${lang}-${view}`);
   t.diagnostic(`${lang} ${view} still in Russian: ${JSON.stringify(await russian(page))}`);
 }
@@ -74,16 +82,34 @@ const SCREENS = {
   kk: { nav: 'Бүгін', screens: [['today', /^Қайырлы (таң|күн|кеш|түн), Ирина$/], ['schedule', /^Кесте$/], ['students', /^Оқушылар$/], ['payments', /^Төлемдер$/]] },
 };
 
+// Other screens: their Russian headings are taken first; in the other languages they show as the
+// dictionaries have them.
+const DICT = Object.fromEntries(['en', 'kk'].map((l) => [l, JSON.parse(readFileSync(new URL(`../../../web/i18n/${l}.json`, import.meta.url), 'utf8'))]));
+const MORE = ['stats', 'homework', 'tests', 'school'];
+
 test('the interface in English and in Kazakh, with names and printouts as they are', (t) =>
   withProgram(db, { t }, async ({ page }) => {
+    const russianHeading = {};
+    for (const view of MORE) {
+      await go(page, view);
+      russianHeading[view] = await heading(page);
+    }
     for (const lang of ['en', 'kk']) {
       await choose(page, lang);
       const { nav, screens } = SCREENS[lang];
       assert.equal(await page.$eval('.nav-item[data-to="today"]', (b) => b.textContent.trim()), nav);
-      for (const [view, heading] of screens) {
-        await visit(page, t, lang, view, heading);
+      for (const [view, want] of [...screens, ...MORE.map((v) => [v, DICT[lang][russianHeading[v]]])]) {
+        await visit(page, t, lang, view, want);
         if (view === 'students') assert.ok(await nameShown(page), `${lang}: the student «${NAME}» keeps the name`);
       }
+      // the student's card, reached from the list
+      await go(page, 'students');
+      await page.click('[data-act="go"][data-to="student"][data-student="st4"]');
+      await settled(page);
+      assert.equal(await heading(page), NAME, `${lang}: the card keeps the name`);
+      assert.equal(await quiet(page), 0, `${lang} card: the page settles`);
+      await looks(page, `lang-${lang}-card`);
+      t.diagnostic(`${lang} card still in Russian: ${JSON.stringify(await russian(page))}`);
       await page.click('.nav-item[data-to="today"]');
       assert.ok(!/Уроки сегодня/.test(await page.$eval('#main', (m) => m.textContent)), `${lang}: today's screen translated`);
 

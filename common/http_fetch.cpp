@@ -53,6 +53,10 @@ CURLcode addTrust(CURL*, void* sslContext, void* user) {
     return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 void initOnce() {
     static const CURLcode ready = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)ready;
@@ -83,6 +87,11 @@ Result<FetchAnswer> fetch(const FetchRequest& request) {
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytes);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.lowSpeedTime.count()));
     }
+    if (request.cancel) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, request.cancel);
+    }
     if (!request.extraTrust.empty()) {
         curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, addTrust);
         curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &request.extraTrust);
@@ -99,6 +108,7 @@ Result<FetchAnswer> fetch(const FetchRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     const CURLcode rc = curl_easy_perform(c);
     if (sink.stopped) return *sink.stopped;
+    if (rc == CURLE_ABORTED_BY_CALLBACK) return fail("запрос отменён");
     if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && answer.cut)) return fail(curl_easy_strerror(rc));
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
     return answer;

@@ -1,6 +1,7 @@
 #pragma once
 // Outbound HTTP through libcurl: one request, one answer. Blocks the calling thread; any thread
 // may call it.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,8 @@ struct FetchRequest {
     // A transfer slower than this many bytes a second for `lowSpeedTime` fails (0: no limit).
     long lowSpeedBytes = 0;
     std::chrono::seconds lowSpeedTime{30};
+    // Set from another thread, it stops the call within a second: "запрос отменён".
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct FetchAnswer {

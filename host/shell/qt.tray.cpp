@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QIcon>
+#include <QTimer>
 
 namespace uk {
 
@@ -71,6 +72,8 @@ CloseDecision QtTray::decideOnClose() {
 void QtTray::noteNoTray() {
     if (log_) log_->write(Level::Warn, "Значка у часов не видно: окно свёрнуто, а не скрыто");
 }
+
+void QtTray::quitAfter(std::chrono::milliseconds delay) { QTimer::singleShot(delay, this, &QtTray::quit); }
 
 void QtTray::quit() {
     quitting_ = true;

@@ -22,6 +22,8 @@ public:
     Status notify(const NotifyText& message) override;
     void showMain() override;
     void setCloseToTray(bool on) override { closeToTray_ = on; }
+    bool windowHidden() const override { return window_ && window_->isHidden(); }
+    void quitAfter(std::chrono::milliseconds delay) override;
 
     // Puts the icon into the tray for `window`; detach() before the window goes.
     void attach(QWidget* window, Logger& log);

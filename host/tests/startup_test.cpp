@@ -342,7 +342,7 @@ TEST_F(StartupTest, AFolderThatCannotBeMadeStopsTheStart) {
 
 TEST_F(StartupTest, OneShotModesAreNotAvailableYetAndTouchNothing) {
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--selftest"}, {"--selftest", (tmp / "report.txt").string()}, {"--uninstall"}, {"--apply-update", "/x"}}) {
+             {"--selftest"}, {"--selftest", (tmp / "report.txt").string()}, {"--uninstall"}}) {
         platform.boxes.clear();
         EXPECT_EQ(run(args), 1) << args[0];
         ASSERT_EQ(platform.boxes.size(), 1u);
@@ -350,6 +350,15 @@ TEST_F(StartupTest, OneShotModesAreNotAvailableYetAndTouchNothing) {
     }
     EXPECT_FALSE(fs::exists(home));
     EXPECT_FALSE(fs::exists(tmp / "report.txt"));
+    EXPECT_TRUE(platform.lockAsked.empty());
+    EXPECT_EQ(platform.windows, 0);
+}
+
+TEST_F(StartupTest, AnUpdateIsNeverInstalledOverAnythingButTheProgram) {
+    EXPECT_EQ(run({"--apply-update", "/x"}), 1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text,
+              "Не удалось обновить программу: это не программа Урокодел: /x\n\nСкачайте новую версию с сайта и запустите её.");
     EXPECT_TRUE(platform.lockAsked.empty());
     EXPECT_EQ(platform.windows, 0);
 }

@@ -15,9 +15,12 @@
 #include "host/core/bridge/native_print.hpp"
 #include "host/core/bridge/native_sync.hpp"
 #include "host/core/bridge/native_tray.hpp"
+#include "host/core/bridge/native_update.hpp"
 #include "host/core/store/protector.hpp"
 #include "host/core/store/stash.hpp"
 #include "host/core/store/store.hpp"
+#include "host/core/update/install_update.hpp"
+#include "host/core/update/update_config.hpp"
 
 namespace uk {
 
@@ -32,8 +35,8 @@ int fatal(Platform& platform, const std::string& text) {
     return 1;
 }
 
-// Self-test, uninstall and installing an update come with later versions; until then such a
-// start says so and fails, without touching any folder.
+// Self-test and uninstall come with later versions; until then such a start says so and fails,
+// without touching any folder.
 int notAvailable(Platform& platform) {
     platform.messageBox("Эта возможность появится в следующей версии программы.", Box::Warning);
     return 1;
@@ -53,6 +56,38 @@ Result<AutostartPlace> trayAutostart(const Environment& env) {
     auto place = autostartPlace(env, self.value());
     if (!place) return wrap("автозапуск недоступен: ", place.error());
     return place;
+}
+
+// An update is installed over the installed program when there is one, else over this one.
+fs::path updateTarget(const fs::path& dataDir) {
+    const auto installed = installedProgram(dataDir);
+    std::error_code ec;
+    if (fs::exists(installed, ec)) return installed;
+    auto self = thisExecutable();
+    return self ? self.value() : installed;
+}
+
+// The new version installing itself (--apply-update): it waits for the old program to end.
+int applyUpdateStart(const CommandLine& commandLine, const Environment& env, Platform& platform) {
+    auto self = thisExecutable();
+    const auto folders = findFolders(env);
+    if (!self || !folders) {
+        platform.messageBox("Не удалось обновить программу: " + (self ? folders.error().text : self.error().text) +
+                                "\n\nСкачайте новую версию с сайта и запустите её.",
+                            Box::Error);
+        return 1;
+    }
+    const fs::path data = folders.value().data;
+    return applyUpdate(commandLine.updateTarget, commandLine.afterUpdate,
+                       ApplyServices{self.value(), installedProgram(data),
+                                     [&] {
+                                         const auto lock = platform.acquireSingleInstance(data);
+                                         if (lock && lock.value() == Platform::Instance::Taken) return false;
+                                         platform.releaseSingleInstance();
+                                         return true;
+                                     },
+                                     [&](const std::string& text) { platform.messageBox(text, Box::Error); },
+                                     {}});
 }
 
 // `log` and `mark` are set as soon as the folders exist, for the crash handler around this.
@@ -86,6 +121,9 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
             Box::Info);
         return 0;
     }
+
+    // A download of an earlier run is never installed later: what is ready now is downloaded anew.
+    cleanupOldUpdates(f.data);
 
     // Taken by the copy that runs: a second copy leaves the mark to it.
     CrashNotice crashNotice(takeCrashMark(mark));
@@ -124,9 +162,17 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
     if (auto err = bindPrintNatives(bridge, PrintServices{prints, *store.value(), platform.launcher(), platform.pagePort()}))
         return fatal(platform, err->text);
 
+    UpdateService updates(updaterConfig(product, env, f.data, *log), *log);
+    Tray& tray = platform.tray();
+    const UpdateServices updateServices{updates, *log, updateTarget(f.data), [&tray] { return tray.windowHidden(); },
+                                        [&tray] { tray.quitAfter(std::chrono::milliseconds(300)); }};
+    if (auto err = bindUpdateNatives(bridge, updateServices)) return fatal(platform, err->text);
+    updates.start();
+
     auto loop = platform.runWindow(WindowOptions{server.value()->baseAddress(), f.webview(), commandLine.minimized, &prints},
                                    bridge, *log);
     if (!loop) return fatal(platform, "Не удалось открыть окно программы:\n" + loop.error().text);
+    updateOnExit(updateServices);
     return loop.value();
 }
 
@@ -145,6 +191,7 @@ int runProgram(const Result<Product>& product, const CommandLine& commandLine, c
     fs::path mark;                // so is the crash mark's place
     std::string failure;
     try {
+        if (commandLine.mode == CommandLine::Mode::ApplyUpdate) return applyUpdateStart(commandLine, env, platform);
         if (commandLine.mode != CommandLine::Mode::Normal) return notAvailable(platform);
         return normalStart(product.value(), csp, commandLine, env, platform, app, log, mark);
     } catch (const std::exception& e) {

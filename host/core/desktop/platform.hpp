@@ -1,6 +1,7 @@
 #pragma once
 // Everything the start-up needs from the desktop: message boxes, the single-instance lock, the
 // launcher, the tray and the main window. The Qt shell implements it; tests use a fake.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,10 @@ struct Tray {
     virtual void showMain() = 0;
     // On: closing the main window keeps the program running in the tray.
     virtual void setCloseToTray(bool on) = 0;
+    // The main window is hidden in the tray (not merely minimised or behind others).
+    virtual bool windowHidden() const { return false; }
+    // Closes for good after `delay`, as the tray's "Выйти" does (an update is being installed).
+    virtual void quitAfter(std::chrono::milliseconds delay) { (void)delay; }
     virtual ~Tray() = default;
 };
 
@@ -49,6 +54,8 @@ struct Platform {
     // An error when the lock cannot be made at all (a full or read-only disk): its text is the
     // system's reason.
     virtual Result<Instance> acquireSingleInstance(const std::filesystem::path& lockDir) = 0;
+    // Lets go of a lock this process holds (an update's installer only looks whether it is free).
+    virtual void releaseSingleInstance() {}
     virtual Launcher& launcher() = 0;
     virtual Tray& tray() = 0;
     // Creates the main window on baseAddress + "index.html", passes the page's calls to

@@ -69,6 +69,7 @@ std::int64_t Updater::now() const {
 Result<UpdateManifest> Updater::fetchManifest(const std::string& url) const {
     FetchRequest request{"GET", url, {}, {}, kManifestCap, std::chrono::seconds(20)};
     request.extraTrust = config_.extraTrust;
+    request.cancel = &cancelled_;
     const auto answer = fetch(request);
     if (!answer) return fail("нет связи с сайтом обновлений: " + answer.error().text);
     if (answer.value().status != 200)
@@ -127,6 +128,7 @@ Result<std::filesystem::path> Updater::fetchFile(const UpdateManifest& manifest)
     auto pending = PendingFile::Write(target, std::filesystem::perms(0755), [&](const Sink& put) -> Status {
         FetchRequest request{"GET", manifest.url, {}, {}, 0, std::chrono::seconds(600)};
         request.extraTrust = config_.extraTrust;
+        request.cancel = &cancelled_;
         // A site that trickles bytes forever is given up on like one that is silent.
         request.lowSpeedBytes = 1024;
         request.lowSpeedTime = std::chrono::seconds(60);

@@ -52,6 +52,8 @@ public:
     // The verified download of the version still on offer, hashed again now.
     Result<std::filesystem::path> readyFile() const;
     void setPilot(bool on) { pilot_ = on; }
+    // Stops the transfers under way and refuses new ones: the program is closing.
+    void cancel() { cancelled_ = true; }
 
 private:
     Result<UpdateManifest> fetchManifest(const std::string& url) const;
@@ -60,6 +62,7 @@ private:
 
     const UpdaterConfig config_;
     std::atomic<bool> pilot_{false};
+    std::atomic<bool> cancelled_{false};
     mutable std::mutex mutex_;
     std::optional<UpdateManifest> manifest_;
     std::string state_ = "idle";

@@ -1,18 +1,25 @@
 #include "common/json_check.hpp"
 
+#include <bit>
 #include <vector>
 
-#include "common/utf8.hpp"
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+#include <simdjson.h>
 
 namespace uk {
 
-// Hand-written on purpose. nlohmann's validating parser differs from the page's JSON.parse in
-// three ways that matter here: it refuses a lone surrogate escape ("\ud800", which JSON.stringify
-// writes for an emoji cut in half), it refuses numbers too large for a double ("1e400", which
-// JSON.parse reads as Infinity), and it skips a leading byte-order mark (which JSON.parse refuses).
-// It is also slow for this job: it copies every string and converts every number, about 80 MB/s
-// here, which is most of the time of saving a large journal (bench/store_bench.md). This check
-// only walks the grammar of RFC 8259, with an explicit stack so deep nesting cannot overflow.
+// The grammar walk is hand-written on purpose. nlohmann's validating parser differs from the page's
+// JSON.parse in three ways that matter here: it refuses a lone surrogate escape ("\ud800", which
+// JSON.stringify writes for an emoji cut in half), it refuses numbers too large for a double ("1e400",
+// which JSON.parse reads as Infinity), and it skips a leading byte-order mark (which JSON.parse
+// refuses). simdjson's parser refuses the first two as well, and to be fast it needs a padded copy
+// of the text and a tape several times the text's size: for a 20 MB journal 70 MB kept and 300 ms
+// for the first check (bench/store_bench.md). This check walks the grammar of RFC 8259 with an
+// explicit stack, so deep nesting cannot overflow, after simdjson has checked the UTF-8 of the whole
+// text; inside strings it looks for quotes, backslashes and control characters 16 bytes at a time.
 // The tests compare it with nlohmann on many damaged texts.
 
 namespace {
@@ -89,30 +96,45 @@ private:
 
     static bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+    // The number of bytes from `p` on before the first quote, backslash or control character, looked
+    // for 16 at a time; at most `left`.
+    static std::size_t plainRun(const char* p, std::size_t left) {
+        std::size_t run = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        const __m128i quote = _mm_set1_epi8('"'), slash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+        for (; run + 16 <= left; run += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + run));
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, slash)),
+                             _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));  // bytes <= 0x1F
+            if (const int mask = _mm_movemask_epi8(special)) return run + std::countr_zero(unsigned(mask));
+        }
+#endif
+        while (run < left && p[run] != '"' && p[run] != '\\' && static_cast<unsigned char>(p[run]) >= 0x20) ++run;
+        return run;
+    }
+
+    // The text's UTF-8 is checked as a whole beforehand, so any byte from 0x80 up stands for itself.
     bool string() {
         ++pos_;  // the opening quote
         while (pos_ < s_.size()) {
+            pos_ += plainRun(s_.data() + pos_, s_.size() - pos_);
+            if (pos_ >= s_.size()) break;
             const auto c = static_cast<unsigned char>(s_[pos_]);
             if (c == '"') {
                 ++pos_;
                 return true;
             }
-            if (c < 0x20) return false;
-            if (c == '\\') {
-                if (++pos_ >= s_.size()) return false;
-                const char e = s_[pos_++];
-                if (e == 'u') {
-                    // Any four hex digits: JSON.parse takes a lone surrogate as it is.
-                    if (pos_ + 4 > s_.size()) return false;
-                    for (int i = 0; i < 4; ++i) {
-                        if (!isHex(s_[pos_++])) return false;
-                    }
-                } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
-                    return false;
+            if (c != '\\') return false;  // a control character
+            if (++pos_ >= s_.size()) return false;
+            const char e = s_[pos_++];
+            if (e == 'u') {
+                // Any four hex digits: JSON.parse takes a lone surrogate as it is.
+                if (pos_ + 4 > s_.size()) return false;
+                for (int i = 0; i < 4; ++i) {
+                    if (!isHex(s_[pos_++])) return false;
                 }
-            } else if (c < 0x80) {
-                ++pos_;
-            } else if (!nextCodePoint(s_, pos_)) {
+            } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
                 return false;
             }
         }
@@ -151,7 +173,7 @@ private:
 }  // namespace
 
 bool isValidJson(std::string_view text) {
-    return Checker(text).document();
+    return simdjson::validate_utf8(text.data(), text.size()) && Checker(text).document();
 }
 
 bool nestsAtMost(std::string_view text, std::size_t maxDepth) {

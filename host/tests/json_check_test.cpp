@@ -86,6 +86,20 @@ TEST(IsValidJson, RefusesWhatJsonParseRefuses) {
     for (const auto& text : refused) EXPECT_FALSE(isValidJson(text)) << text.substr(0, 80);
 }
 
+// Strings are scanned in blocks of bytes: whatever breaks or ends a string must be found at every
+// place in a block and across two of them.
+TEST(IsValidJson, LongStringsAreCheckedAtEveryPlace) {
+    const std::string marks[] = {"\"",     "\\",       "\\n",      "\\q",       "\\u00e9", "\\u00g9", "\x01",
+                                 "\x1f",   "\x7f",      " ",        "я",         "\xd1",    "\xff",    "\xed\xa0\x80",
+                                 "\\\"", "\xf0\x9f\x98\x80"};
+    for (const auto& mark : marks) {
+        for (std::size_t before = 0; before <= 40; ++before) {
+            const std::string text = "[\"" + std::string(before, 'a') + mark + std::string(40 - before, 'b') + "\"]";
+            EXPECT_EQ(isValidJson(text), nlohmann::json::accept(text)) << text;
+        }
+    }
+}
+
 // nlohmann's parser is the reference wherever it agrees with JSON.parse: everywhere but surrogate
 // escapes, huge numbers and a leading byte-order mark. Damaged journals of many kinds must get
 // the same answer from both.

@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 
+#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,22 @@ CURLcode addTrust(CURL*, void* sslContext, void* user) {
     }
     ERR_clear_error();  // the end of the text reads as an error
     return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+// One header line at a time; a new status line (after "100 Continue") starts the set again.
+std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* headers = static_cast<std::map<std::string, std::string>*>(user);
+    const std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) headers->clear();
+    if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        std::string name(line.substr(0, colon));
+        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
+        (*headers)[name] = std::string(value);
+    }
+    return size * count;
 }
 
 int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -106,6 +123,8 @@ Result<FetchAnswer> fetch(const FetchRequest& request) {
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &answer.headers);
     const CURLcode rc = curl_easy_perform(c);
     if (sink.stopped) return *sink.stopped;
     if (rc == CURLE_ABORTED_BY_CALLBACK) return fail("запрос отменён");

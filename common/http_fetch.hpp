@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@ struct FetchAnswer {
     long status = 0;
     std::string body;
     bool cut = false;  // the body went past maxBody: what is here is only its beginning
+    std::map<std::string, std::string> headers;  // of the final answer, names in lower case
 };
 
 // Any answer, whatever its status. An error only when no answer came: the text is libcurl's.

@@ -4,16 +4,36 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 #include "common/embedded.hpp"
 #include "host/core/app/startup.hpp"
 #include "host/shell/qt.application.hpp"
 #include "host/shell/qt.platform.hpp"
+#include "host/shell/qt.self_checks.hpp"
 
 namespace uk {
 EmbeddedTree app_files();
 }
 
+namespace {
+
+bool hasDisplay() { return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    const uk::CommandLine commandLine = uk::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    // A server or a build machine runs the self-test without a display: the report goes to
+    // standard output instead of a message box.
+    if (commandLine.mode == uk::CommandLine::Mode::SelfTest && !hasDisplay()) {
+        QCoreApplication core(argc, argv);
+        return uk::runSelfTestMode(uk::builtInProduct(), commandLine, uk::Environment::fromProcess(), uk::app_files(),
+                                   uk::qtSelfChecks(), [](const std::string& report, bool) {
+                                       std::fwrite(report.data(), 1, report.size(), stdout);
+                                   });
+    }
+
     // The program speaks Russian whatever the desktop's locale: dates, times and numbers in the
     // page's fields follow this, not the system.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -32,9 +52,6 @@ int main(int argc, char** argv) {
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtRussian);
 
-    std::vector<std::string> args;
-    for (const QString& a : QApplication::arguments().mid(1)) args.push_back(a.toStdString());
-
     uk::QtPlatform platform;
-    return uk::runProgram(uk::parseCommandLine(args), uk::Environment::fromProcess(), platform, uk::app_files());
+    return uk::runProgram(commandLine, uk::Environment::fromProcess(), platform, uk::app_files());
 }

@@ -1,5 +1,7 @@
 #include "host/shell/qt.platform.hpp"
 
+#include "host/shell/qt.self_checks.hpp"
+
 #include <unistd.h>
 
 #include <QAction>
@@ -162,5 +164,7 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
     if (engineFailure) return *engineFailure;
     return code;
 }
+
+std::vector<SelfCheck> QtPlatform::selfChecks() { return qtSelfChecks(); }
 
 }  // namespace uk

@@ -18,6 +18,7 @@ public:
     int messageBox(const std::string& text, Box style) override;
     Result<Instance> acquireSingleInstance(const std::filesystem::path& lockDir) override;
     void releaseSingleInstance() override { lock_.reset(); }
+    std::vector<SelfCheck> selfChecks() override;
     Launcher& launcher() override { return launcher_; }
     Tray& tray() override { return tray_; }
     Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) override;

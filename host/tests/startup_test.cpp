@@ -340,16 +340,27 @@ TEST_F(StartupTest, AFolderThatCannotBeMadeStopsTheStart) {
     EXPECT_EQ(platform.windows, 0);
 }
 
-TEST_F(StartupTest, OneShotModesAreNotAvailableYetAndTouchNothing) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--selftest"}, {"--selftest", (tmp / "report.txt").string()}, {"--uninstall"}}) {
-        platform.boxes.clear();
-        EXPECT_EQ(run(args), 1) << args[0];
-        ASSERT_EQ(platform.boxes.size(), 1u);
-        EXPECT_EQ(platform.boxes[0].text, "Эта возможность появится в следующей версии программы.");
-    }
+TEST_F(StartupTest, UninstallIsNotAvailableYetAndTouchesNothing) {
+    EXPECT_EQ(run({"--uninstall"}), 1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, "Эта возможность появится в следующей версии программы.");
     EXPECT_FALSE(fs::exists(home));
-    EXPECT_FALSE(fs::exists(tmp / "report.txt"));
+    EXPECT_TRUE(platform.lockAsked.empty());
+    EXPECT_EQ(platform.windows, 0);
+}
+
+TEST_F(StartupTest, TheSelfTestReportsWithoutAWindowOrTheDataFolder) {
+    // This test's page is a bare index.html: the embedded-page check fails, so does the test.
+    EXPECT_EQ(run({"--selftest", (tmp / "report.txt").string()}), 1);
+    const auto report = test::get(tmp / "report.txt");
+    EXPECT_NE(report.find("FAIL интерфейс вшит в программу: нет файла app.js\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("ok   хранилище: запись и чтение (русские имена папок)\n"), std::string::npos) << report;
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(run({"--selftest"}), 1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].style, Box::Warning);
+    EXPECT_NE(platform.boxes[0].text.find("ИТОГ: есть ошибки"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home));
     EXPECT_TRUE(platform.lockAsked.empty());
     EXPECT_EQ(platform.windows, 0);
 }

@@ -17,6 +17,9 @@ const studentOut = resolve(process.argv[3] || join(dirname(out), 'student'));
 const studentSrc = join(root, 'web/src/student');
 mkdirSync(out, { recursive: true });
 mkdirSync(studentOut, { recursive: true });
+// The program's self-test finds this line to tell a page built for another version.
+const appVersion = JSON.parse(readFileSync(join(root, 'host/product.json'), 'utf8')).version;
+if (!/^[0-9.]+$/.test(appVersion)) throw new Error(`host/product.json: version ${appVersion} is not numbers and dots`);
 
 await build({
   entryPoints: [join(app, 'main.js')],
@@ -26,6 +29,7 @@ await build({
   target: 'chrome102',
   charset: 'utf8',
   legalComments: 'none',
+  banner: { js: `const APP_VERSION='${appVersion}';` },
   minify: false,
   sourcemap: false,
   logLevel: 'warning',

@@ -15,6 +15,8 @@ struct Folders {
     std::filesystem::path journal() const { return data / "journal.json"; }
     std::filesystem::path logs() const { return data / "logs"; }
     std::filesystem::path webview() const { return data / "webview"; }
+    // The program's place once installed (and what updates and autostart then start).
+    std::filesystem::path program() const { return data / "program" / "urokodel"; }
 };
 
 // Only works out the paths.

@@ -16,6 +16,7 @@
 #include "host/core/bridge/native_sync.hpp"
 #include "host/core/bridge/native_tray.hpp"
 #include "host/core/bridge/native_update.hpp"
+#include "host/core/desktop/autostart.hpp"
 #include "host/core/store/protector.hpp"
 #include "host/core/store/stash.hpp"
 #include "host/core/store/store.hpp"
@@ -35,8 +36,8 @@ int fatal(Platform& platform, const std::string& text) {
     return 1;
 }
 
-// Self-test and uninstall come with later versions; until then such a start says so and fails,
-// without touching any folder.
+// Uninstalling comes with a later version; until then such a start says so and fails, without
+// touching any folder.
 int notAvailable(Platform& platform) {
     platform.messageBox("Эта возможность появится в следующей версии программы.", Box::Warning);
     return 1;
@@ -59,12 +60,9 @@ Result<AutostartPlace> trayAutostart(const Environment& env) {
 }
 
 // An update is installed over the installed program when there is one, else over this one.
-fs::path updateTarget(const fs::path& dataDir) {
-    const auto installed = installedProgram(dataDir);
-    std::error_code ec;
-    if (fs::exists(installed, ec)) return installed;
+fs::path updateTarget(const Folders& folders) {
     auto self = thisExecutable();
-    return self ? self.value() : installed;
+    return self ? autostartTarget(folders.program(), self.value()) : folders.program();
 }
 
 // The new version installing itself (--apply-update): it waits for the old program to end.
@@ -79,7 +77,7 @@ int applyUpdateStart(const CommandLine& commandLine, const Environment& env, Pla
     }
     const fs::path data = folders.value().data;
     return applyUpdate(commandLine.updateTarget, commandLine.afterUpdate,
-                       ApplyServices{self.value(), installedProgram(data),
+                       ApplyServices{self.value(), folders.value().program(),
                                      [&] {
                                          const auto lock = platform.acquireSingleInstance(data);
                                          if (lock && lock.value() == Platform::Instance::Taken) return false;
@@ -164,7 +162,7 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
 
     UpdateService updates(updaterConfig(product, env, f.data, *log), *log);
     Tray& tray = platform.tray();
-    const UpdateServices updateServices{updates, *log, updateTarget(f.data), [&tray] { return tray.windowHidden(); },
+    const UpdateServices updateServices{updates, *log, updateTarget(f), [&tray] { return tray.windowHidden(); },
                                         [&tray] { tray.quitAfter(std::chrono::milliseconds(300)); }};
     if (auto err = bindUpdateNatives(bridge, updateServices)) return fatal(platform, err->text);
     updates.start();
@@ -192,6 +190,11 @@ int runProgram(const Result<Product>& product, const CommandLine& commandLine, c
     std::string failure;
     try {
         if (commandLine.mode == CommandLine::Mode::ApplyUpdate) return applyUpdateStart(commandLine, env, platform);
+        if (commandLine.mode == CommandLine::Mode::SelfTest)
+            return runSelfTestMode(product, commandLine, env, app, platform.selfChecks(),
+                                   [&](const std::string& report, bool passed) {
+                                       platform.messageBox(report, passed ? Box::Info : Box::Warning);
+                                   });
         if (commandLine.mode != CommandLine::Mode::Normal) return notAvailable(platform);
         return normalStart(product.value(), csp, commandLine, env, platform, app, log, mark);
     } catch (const std::exception& e) {
@@ -207,6 +210,17 @@ int runProgram(const Result<Product>& product, const CommandLine& commandLine, c
     }
     if (!mark.empty()) leaveCrashMark(mark, failure);
     return fatal(platform, text);
+}
+
+int runSelfTestMode(const Result<Product>& product, const CommandLine& commandLine, const Environment& env,
+                    EmbeddedTree app, std::vector<SelfCheck> desktopChecks,
+                    const std::function<void(const std::string&, bool)>& show) {
+    // Damaged settings are the first check's failure, not a reason to stop before the report.
+    const Product settings = product ? product.value() : Product{};
+    auto checks = commonChecks(settings, app, contentSecurityPolicy(settings));
+    for (auto& list : {linuxChecks(env), std::move(desktopChecks)})
+        checks.insert(checks.end(), list.begin(), list.end());
+    return selfTestMain(commandLine.reportPath, settings.version, checks, show);
 }
 
 }  // namespace uk

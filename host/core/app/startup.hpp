@@ -7,6 +7,7 @@
 #include "host/core/app/environment.hpp"
 #include "host/core/desktop/platform.hpp"
 #include "host/core/app/product.hpp"
+#include "host/core/app/self_test.hpp"
 
 namespace uk {
 
@@ -15,5 +16,10 @@ int runProgram(const CommandLine& commandLine, const Environment& env, Platform&
 // With the given ones (a damaged document stops the program before anything else).
 int runProgram(const Result<Product>& product, const CommandLine& commandLine, const Environment& env,
                Platform& platform, EmbeddedTree app);
+
+// --selftest where no window can be shown: `show` gets the report instead of a message box.
+int runSelfTestMode(const Result<Product>& product, const CommandLine& commandLine, const Environment& env,
+                    EmbeddedTree app, std::vector<SelfCheck> desktopChecks,
+                    const std::function<void(const std::string&, bool)>& show);
 
 }  // namespace uk

@@ -100,8 +100,7 @@ Result<AutostartPlace> autostartPlace(const Environment& env, const fs::path& se
     auto folders = findFolders(env);
     if (!folders) return folders.error();
     const fs::path& config = folders.value().config;
-    const fs::path installed = folders.value().data / "program" / "urokodel";
-    return AutostartPlace{config / "autostart" / "urokodel.desktop", autostartTarget(installed, self), self};
+    return AutostartPlace{config / "autostart" / "urokodel.desktop", autostartTarget(folders.value().program(), self), self};
 }
 
 Result<fs::path> thisExecutable() {

@@ -7,6 +7,7 @@
 
 #include "common/result.hpp"
 #include "host/core/app/crash_guard.hpp"
+#include "host/core/app/self_test.hpp"
 #include "host/core/bridge/bridge.hpp"
 #include "host/core/desktop/keyring.hpp"
 #include "host/core/desktop/launcher.hpp"
@@ -64,6 +65,8 @@ struct Platform {
     virtual Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) = 0;
     // The desktop keyring; null where there is none (secrets then fail with a clear message).
     virtual Keyring* keyring() { return nullptr; }
+    // The self-test's checks of the desktop itself (its web engine, its tray).
+    virtual std::vector<SelfCheck> selfChecks() { return {}; }
     // Runs page callbacks for work done in the background; null: no window to run them in.
     virtual PagePort* pagePort() { return nullptr; }
     virtual ~Platform() = default;

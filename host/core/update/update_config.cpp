@@ -20,8 +20,6 @@ bool onThisComputer(const std::string& url) {
 
 }  // namespace
 
-fs::path installedProgram(const fs::path& dataDir) { return dataDir / "program" / "urokodel"; }
-
 void cleanupOldUpdates(const fs::path& dataDir) {
     std::error_code ec;
     for (fs::directory_iterator it(dataDir / "updates", ec), end; !ec && it != end; it.increment(ec)) {

@@ -14,9 +14,6 @@ namespace uk {
 UpdaterConfig updaterConfig(const Product& product, const Environment& env, const std::filesystem::path& dataDir,
                             Logger& log);
 
-// The program's place once installed, in the data folder.
-std::filesystem::path installedProgram(const std::filesystem::path& dataDir);
-
 // Empties the updates folder: a download left from a previous run is never installed later.
 void cleanupOldUpdates(const std::filesystem::path& dataDir);
 

@@ -47,6 +47,29 @@ TEST(WriteAtomic, AFailedWriterLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"journal.json"});
 }
 
+TEST(PendingFile, TheTargetKeepsItsContentUntilTheCommitAndADroppedFileGoes) {
+    TempFolder dir;
+    const auto target = dir / "journal.json";
+    put(target, "old");
+    const auto whole = [](std::string_view text) { return [text](const Sink& put) { return put(text); }; };
+    {
+        auto dropped = PendingFile::Write(target, fs::perms(0644), whole("refused"));
+        ASSERT_TRUE(dropped);
+        EXPECT_EQ(get(dropped.value().Path()), "refused");
+        EXPECT_EQ(get(target), "old");
+    }
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"journal.json"});
+
+    auto pending = PendingFile::Write(target, fs::perms(0644), whole("new"));
+    ASSERT_TRUE(pending);
+    PendingFile file = std::move(pending).value();
+    EXPECT_EQ(get(target), "old");
+    ASSERT_EQ(file.Commit(), std::nullopt);
+    EXPECT_EQ(get(target), "new");
+    EXPECT_EQ(modeOf(target), 0644u);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"journal.json"});
+}
+
 TEST(WriteAtomic, AMissingFolderFailsNamingThePath) {
     TempFolder dir;
     const Status status = writeAtomic(dir / "нет" / "journal.json", fs::perms(0644), "{}");

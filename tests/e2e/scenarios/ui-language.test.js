@@ -113,6 +113,36 @@ test('the interface in English and in Kazakh, with names and printouts as they a
       await page.click('.nav-item[data-to="today"]');
       assert.ok(!/Уроки сегодня/.test(await page.$eval('#main', (m) => m.textContent)), `${lang}: today's screen translated`);
 
+      // a dialog: translated as it opens and as it changes under typing; the names in its list and
+      // what is typed stay
+      await go(page, 'payments');
+      await page.click('[data-act="pay-new"]');
+      await settled(page);
+      const dialog = () => page.$eval('#modal-root .dialog', (d) => ({
+        title: d.querySelector('h2').textContent,
+        names: [...d.querySelectorAll('select[name="student"] option')].map((o) => o.textContent),
+        hint: d.querySelector('input[name="note"]').placeholder,
+        summary: d.querySelector('.pay-summary').textContent,
+      }));
+      const opened = await dialog();
+      assert.equal(opened.title, DICT[lang]['Записать оплату']);
+      assert.equal(opened.hint, DICT[lang]['Например, скидка за пакет']);
+      assert.ok(opened.names.includes(NAME), `${lang}: the dialog's list keeps «${NAME}»: ${opened.names}`);
+      await page.select('#modal-root select[name="student"]', 'st4');
+      await page.$eval('#modal-root input[name="lessons"]', (el) => { el.value = ''; });
+      await page.type('#modal-root input[name="lessons"]', '8');
+      await page.type('#modal-root input[name="note"]', ' Оплаты');
+      assert.equal(await quiet(page), 0, `${lang} dialog: the page settles`);
+      assert.equal(await page.$eval('#modal-root input[name="note"]', (el) => el.value), ' Оплаты');
+      await looks(page, `lang-${lang}-payment-dialog`);
+      t.diagnostic(`${lang} payment dialog: ${JSON.stringify(await dialog())}`);
+      // a changed dialog asks before it closes: the question comes translated too
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#modal-root .close-ask');
+      assert.equal(await page.$eval('#modal-root .close-ask span', (el) => el.textContent), DICT[lang]['Закрыть без сохранения?']);
+      await page.click('#modal-root [data-act="close-discard"]');
+      await page.waitForFunction(() => !document.querySelector('#modal-root .dialog'));
+
       // the list and its note are never translated; the note is the language's own
       await page.click('.nav-item[data-to="data"]');
       await settled(page);

@@ -50,7 +50,7 @@ struct NativeCoreTest : ::testing::Test {
 
 TEST_F(NativeCoreTest, FunctionsAreBoundInThePagesOrder) {
     EXPECT_EQ(bridge.names(),
-              (std::vector<std::string>{"nativeLoad", "nativeSave", "nativeLog", "nativeOpenLogs", "nativeExport",
+              (std::vector<std::string>{"nativeLoad", "nativeSave", "nativeLog", "nativeOpenLogs", "nativeSupportBundle", "nativeExport",
                                         "nativeExportB64", "nativeOpen", "nativeOpenFolder", "nativeCheckExternal",
                                         "nativeInfo", "nativeCrashNotice"}));
 }
@@ -197,6 +197,7 @@ TEST_F(NativeCoreTest, InfoNamesTheFoldersAndVersion) {
                                 {"data", (data / "journal.json").string()},
                                 {"version", "1.60"},
                                 {"logs", (data / "logs").string()},
+                                {"platform", "Linux"},
                                 {"cloud", false}}));
 }
 

@@ -144,7 +144,7 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
         log->write(Level::Warn, "Адрес сервера журнала задан переменной UROKODEL_SERVER: " + *address);
     Dispatcher bridge(log.get());
     if (auto err = bindMainNatives(bridge, NativeServices{*store.value(), *log, platform.launcher(), product.version,
-                                                          !cloudBase.empty(), &crashNotice}))
+                                                          !cloudBase.empty(), &crashNotice, env.get("HOME").value_or("")}))
         return fatal(platform, err->text);
     if (auto err = bindMaterialNatives(bridge, MaterialServices{*store.value(), platform.launcher()}))
         return fatal(platform, err->text);

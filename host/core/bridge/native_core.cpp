@@ -1,7 +1,9 @@
 #include "host/core/bridge/native_core.hpp"
 
 #include "common/hash.hpp"
+#include "host/core/app/support_bundle.hpp"
 #include "host/core/bridge/link_check.hpp"
+#include "host/core/desktop/autostart.hpp"
 
 namespace uk {
 
@@ -12,6 +14,11 @@ namespace {
 using T = ParamType;
 
 json none() { return nullptr; }
+
+std::string thisProgram() {
+    const auto self = thisExecutable();
+    return self ? self.value().string() : "?";
+}
 
 
 // Writes the file and shows it selected in the file manager; not being able to show it is no failure.
@@ -55,6 +62,19 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
              return none();
          }},
         {"nativeOpenLogs", {}, [s](const Args&) { return orNull(s.launcher.openFolder(s.log.dir())); }},
+        {"nativeSupportBundle", {T::Text},
+         [s](const Args& a) -> Result<json> {
+             const std::string text = systemLine() + "\nПрограмма: " + thisProgram() + "\nЖурнал: " +
+                                      s.store.DataFile().string() + "\nКопии: " + s.store.DocsDir().string() + "\n\n" +
+                                      textArg(a, 0);
+             auto path = saveSupportBundle(s.store.DocsDir(), s.log.dir(), text, s.home, std::time(nullptr));
+             if (!path) {
+                 s.log.write(Level::Error, "Файл для поддержки: " + path.error().text);
+                 return path.error();
+             }
+             (void)s.launcher.showInFolder(path.value());
+             return json(path.value().string());
+         }},
         {"nativeExport", {T::Text, T::Text}, [s](const Args& a) { return exportAndShow(s, textArg(a, 0), textArg(a, 1)); }},
         {"nativeExportB64", {T::Text, T::Text},
          [s](const Args& a) -> Result<json> {
@@ -78,6 +98,7 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
                          {"data", s.store.DataFile().string()},
                          {"version", s.version},
                          {"logs", s.log.dir().string()},
+                         {"platform", "Linux"},
                          {"cloud", s.cloud}};
          }},
         {"nativeCrashNotice", {},

@@ -19,6 +19,7 @@ struct NativeServices {
     std::string version;
     bool cloud = false;  // a journal server address is set: the page offers its features
     CrashNotice* crashNotice = nullptr;  // the previous run's crash, told once; outlives the dispatcher
+    std::string home;  // the user's home folder, masked in the file for support
 };
 
 // Exported files above this size are refused.

@@ -3,6 +3,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { settled, screenshot, stopDisplay, journalFile, waitUntil, toastText, logText } from '../harness.js';
 import { withProgram } from '../with-program.js';
 import { ownJournal } from './page-fixture.js';
@@ -45,6 +46,27 @@ test('two errors in a row show one message; both are listed and logged without p
     assert.match(listed, /Действие restore-pick[\s\S]*\n\n.*Сохранение: нет места для «…»/);
     await settled(page);
     await screenshot(page, 'page-errors');
+
+    // The file for support: what the program is and its log, with neither the home folder nor the pupil.
+    await page.click('[data-act="support-file"]');
+    await page.waitForFunction(() => [...document.querySelectorAll('.toast-text')].some((t) => t.textContent.startsWith('Файл сохранён: ')));
+    const shown = await page.evaluate(() => [...document.querySelectorAll('.toast-text')].map((t) => t.textContent).find((t) => t.startsWith('Файл сохранён: ')));
+    assert.match(shown, /^Файл сохранён: Для поддержки \d{4}-\d\d-\d\d \d\d-\d\d\.zip$/);
+    const docs = await page.evaluate(() => window.nativeInfo().then((i) => i.docs));
+    const zip = `${docs}/${shown.slice('Файл сохранён: '.length)}`;
+    const entries = JSON.parse(execFileSync('python3', ['-c',
+      'import json,sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); print(json.dumps({n: z.read(n).decode() for n in z.namelist()}))', zip]));
+    assert.deepEqual(Object.keys(entries), ['сведения.txt', 'журнал ошибок/журнал.log']);
+    const about = entries['сведения.txt'];
+    assert.match(about, /^Linux \S+ \(.+\)\nПрограмма: .+\nЖурнал: ~\/\.local\/share\/Urokodel\/journal\.json\n/);
+    assert.match(about, /\n\nУрокодел 1\.60 \(программа для Linux\)\nФормат данных: \d+\nРазмер журнала: \d+ КБ\n/);
+    assert.match(about, /Синхронизация: нет\nИИ: не подключён\n/);
+    assert.match(about, /Ошибки за сеанс:\n.*Действие restore-pick/);
+    assert.ok(entries['журнал ошибок/журнал.log'].includes('Сохранение: нет места'));
+    for (const text of Object.values(entries)) {
+      assert.ok(!text.includes(home), 'the home folder is masked');
+      assert.doesNotMatch(text, /Маша|79001234567/);
+    }
   }));
 
 test('a refused write shows the red banner, is tried again, and the banner goes once it is written', (t) =>

@@ -19,7 +19,8 @@ import { copyText } from '../ui/copy.js';
 import { parseJournal, change, commit, flushSave, unblock, replaceJournal } from '../shell/persist.js';
 import { histPut, histRead, histHas } from './history-store.js';
 import { loadHistory, whenText } from './history-panel.js';
-import { journalSize, sizeText } from './data-screen.js';
+import { journalSize } from './data-screen.js';
+import { cloud } from '../cloud/cloud-state.js';
 import { render } from '../shell/render.js';
 
 const DAILY_FIRST_MS = 15000;
@@ -180,13 +181,16 @@ onClick('zoom', (el) => {
 
 onClick('open-logs', () => nat('nativeOpenLogs').catch((e) => toast(errText(e))));
 
+// No names or other journal data: only what the program is and how it runs.
 function diagText() {
   const db = S.db;
   const lines = [
-    `Урокодел ${(S.info && S.info.version) || ''}`.trim(),
+    `Урокодел ${(S.info && S.info.version) || ''} (программа для Linux)`,
     `Формат данных: ${db.v}`,
-    `Размер журнала: ${sizeText(journalSize())}`,
+    `Размер журнала: ${Math.round(journalSize() / 1024)} КБ`,
     `Учеников: ${db.students.length}, уроков: ${db.lessons.length}, оплат: ${db.payments.length}`,
+    `Синхронизация: ${cloud.on ? 'включена' : 'нет'}`,
+    'ИИ: не подключён',
     `Браузерный движок: ${navigator.userAgent}`,
   ];
   if (S.errLog.length) lines.push('', 'Ошибки за сеанс:', ...S.errLog);
@@ -195,6 +199,18 @@ function diagText() {
 }
 
 onClick('copy-diag', () => copyText(diagText()));
+
+onClick('support-file', async (el) => {
+  el.disabled = true;
+  try {
+    const path = await nat('nativeSupportBundle', diagText());
+    toast('Файл сохранён: ' + String(path).split('/').pop());
+  } catch (e) {
+    toast('Не удалось сохранить файл: ' + errText(e));
+  } finally {
+    el.disabled = false;
+  }
+});
 
 // One copy a day into the history, not of the example and not while the journal is blocked.
 async function dailyCopy() {

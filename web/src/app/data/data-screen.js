@@ -91,8 +91,10 @@ function diagPanel() {
     ${errors ? html`<details class="errors"><summary>Показать ошибки</summary><pre>${S.errLog.slice(-10).join('\n\n')}</pre></details>` : ''}
     <div class="row">
       <button type="button" class="btn" data-act="open-logs">Открыть журнал ошибок</button>
+      <button type="button" class="btn" data-act="support-file">Файл для поддержки</button>
       <button type="button" class="btn" data-act="copy-diag">${icon('copy')}Скопировать сведения</button>
     </div>
+    <p class="muted">Если что-то работает не так, сохраните файл для поддержки и приложите его к письму. Данных учеников в нём нет.</p>
   </section>`;
 }
 

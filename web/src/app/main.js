@@ -12,6 +12,7 @@ import { applyTheme } from './shell/theme.js';
 import { boot, settleSave } from './shell/persist.js';
 import { startHistoryClock } from './data/backup.js';
 import { startCloud } from './cloud/cloud.js';
+import { startUpdates } from './update/updates.js';
 import './today/today-screen.js';
 import './schedule/schedule-screen.js';
 import './students/students-screen.js';
@@ -66,6 +67,7 @@ function start() {
     startHwRules();
     startRates();
     startCloud();
+    startUpdates();
   });
 }
 

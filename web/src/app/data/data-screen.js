@@ -18,6 +18,7 @@ import { profilePanel } from './profile-panel.js';
 import { autoMarkPanel } from '../reminders/automark-run.js';
 import { remindersPanel, fillReminders } from '../reminders/reminders-panel.js';
 import { securitySection } from '../lock/pin-panel.js';
+import { updatePanel } from '../update/update-panel.js';
 
 export function sizeText(chars) {
   const kb = chars / 1024;
@@ -118,7 +119,7 @@ screen('data', {
       ${securitySection()}
       <div class="columns">${remindersPanel()}<div class="column">${autoMarkPanel()}${requisitesPanel()}</div></div>
       ${historyPanel()}
-      <div class="columns">${appearancePanel()}<div class="column">${zonePanel()}${diagPanel()}${restartPanel()}</div></div>
+      <div class="columns">${appearancePanel()}<div class="column">${zonePanel()}${updatePanel()}${diagPanel()}${restartPanel()}</div></div>
     </div>`,
   after() {
     loadHistory();

@@ -32,14 +32,14 @@ export function dropToast() {
   }
 }
 
-// action: {label, run, tag}; the tag lets its owner withdraw it later.
-export function toast(text, action) {
+// action: {label, run, tag}; the tag lets its owner withdraw it later. ms: how long it stays.
+export function toast(text, action, ms) {
   const el = ensureBox();
   clearTimeout(timer);
   current = { text, action: action || null };
   setHtml(el, html`<span class="toast-text">${text}</span>${action ? html`<button type="button" class="toast-act" data-act="toast-act">${action.label}</button>` : ''}`);
   el.hidden = false;
-  timer = setTimeout(dropToast, action ? WITH_ACTION_MS : PLAIN_MS);
+  timer = setTimeout(dropToast, ms || (action ? WITH_ACTION_MS : PLAIN_MS));
 }
 
 // Warnings that follow a change's own message, each after the one before has been read.

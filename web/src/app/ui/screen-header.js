@@ -12,6 +12,12 @@ import { render } from '../shell/render.js';
 const link = { recoveryBanner: () => '' };
 export const headerLinkParts = (parts) => Object.assign(link, parts);
 
+// The updater hands in its banner, the first of all.
+let updateBanner = () => '';
+export const headerUpdateBanner = (draw) => {
+  updateBanner = draw;
+};
+
 // "файл журнала повреждён." → "Файл журнала повреждён": the reason stands as a sentence of its own.
 function sentence(text) {
   const t = String(text).trim().replace(/[.\s]+$/, '');
@@ -29,7 +35,7 @@ function announceBanner() {
 }
 
 function banners() {
-  const out = [announceBanner()];
+  const out = [updateBanner(), announceBanner()];
   if (S.view === 'today' || S.view === 'data') out.push(link.recoveryBanner());
   if (S.db.demo) {
     out.push(html`<div class="banner example">${icon('sparkle')}<div class="banner-text"><b>Это пример</b> с выдуманными учениками. Посмотрите, как всё устроено, затем начните свой журнал.</div>

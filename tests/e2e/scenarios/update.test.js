@@ -5,7 +5,7 @@
 // can only ever write over that copy, never over the shared build.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, rmSync, statSync, symlinkSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, statSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,6 +25,7 @@ const { withProgram } = await import('../with-program.js');
 const { journal } = await import('./lessons-fixture.js');
 const { looks } = await import('./looks.js');
 const { startUpdateSite } = await import('./update-site.js');
+const { closeWindow, visibleWindows } = await import('../standin/window.js');
 
 const site = await startUpdateSite(join(realBuild, 'tools/signmanifest/signmanifest'));
 after(async () => {
@@ -46,6 +47,24 @@ const stored = (page, ending) => page.evaluate((k) => localStorage.getItem('urok
 // The panel's rows as "label: value".
 const panelRows = (page) => page.$$eval('.update-panel .kv', (rows) => rows.map((r) => `${r.querySelector('dt').textContent}: ${r.querySelector('dd').textContent}`));
 
+// The program copy being installed to, with its process: the data folder's "program".
+function install(home) {
+  mkdirSync(dirname(installed(home)), { recursive: true });
+  copyFileSync(program, installed(home));
+  chmodSync(installed(home), 0o755);
+}
+
+// Processes running this file, with their command lines.
+function runningFrom(file) {
+  const found = [];
+  for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      if (readlinkSync(`/proc/${pid}/exe`) === file) found.push({ pid: Number(pid), args: readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').filter(Boolean) });
+    } catch { /* gone, or not ours to read */ }
+  }
+  return found;
+}
+
 async function openData(page) {
   await page.click('.nav-item[data-to="data"]');
   await page.waitForSelector('.update-panel');
@@ -59,9 +78,7 @@ test('a new version: banner with automatic update off, download in the dialog, t
     // boot, ahead of the host's first check.
     await page.evaluate(() => localStorage.setItem('urokodel-v1-autoupd', '0'));
     // The program is installed in the data folder: updates go there.
-    mkdirSync(dirname(installed(home)), { recursive: true });
-    copyFileSync(program, installed(home));
-    chmodSync(installed(home), 0o755);
+    install(home);
     ({ page } = await restart());
 
     await openData(page);
@@ -160,5 +177,33 @@ test('a new version: banner with automatic update off, download in the dialog, t
     await waitUntil(() => statSync(installed(home)).ino !== before, 'the installed program replaced by the downloaded version', 40000);
     assert.equal(statSync(installed(home)).mode & 0o777, 0o755);
     assert.equal(statSync(program).ino, ran);
+  });
+});
+
+test('a ready version with automatic update on goes in at once while the window sits in the tray, and the program comes back minimised', async (t) => {
+  await withProgram(journal(), { t, env, desktop: true }, async ({ page, restart, home, display }) => {
+    install(home);
+    let host;
+    ({ page, host } = await restart());
+    // The host's own check (20 s after start) downloads it, automatic update being on.
+    await waitUntil(async () => (await page.evaluate(() => nativeUpdateInfo())).state === 'ready', 'the version downloaded by itself', 90000);
+    const before = statSync(installed(home)).ino;
+    const [id] = await visibleWindows(display, host.proc.pid);
+    await closeWindow(display, id);
+    await waitUntil(async () => (await visibleWindows(display, host.proc.pid)).length === 0, 'the window in the tray');
+
+    // The page's next poll installs it: the program ends, the installed copy is replaced and
+    // started again into the tray.
+    await host.exited;
+    assert.match(logText(home), /Установка обновления 1\.61 \(tray\)/);
+    await waitUntil(() => statSync(installed(home)).ino !== before, 'the installed program replaced', 40000);
+    let again = [];
+    await waitUntil(() => (again = runningFrom(installed(home))).length === 1, 'the installed program started again', 30000);
+    try {
+      assert.deepEqual(again[0].args.slice(1), ['--minimized']);
+    } finally {
+      process.kill(again[0].pid, 'SIGTERM');
+      await waitUntil(() => runningFrom(installed(home)).length === 0, 'the restarted program ended');
+    }
   });
 });

@@ -15,6 +15,7 @@ import { looks } from './looks.js';
 after(stopDisplay);
 
 const NAME = 'Тема';
+const TASK = 'Повторить: Оплаты · Сегодня';
 const db = journal({
   students: [
     ...journal().students,
@@ -25,6 +26,8 @@ const db = journal({
     { id: 'l2', studentId: 'st1', date: day(-1), time: '16:00', status: 'done' },
   ],
   payments: [{ id: 'p1', studentId: 'st4', date: day(0), lessons: 4, amount: 6400, method: 'СБП' }],
+  // a task typed in interface words: "Повторить:" and "Оплаты" both have entries
+  homework: [{ id: 'h1', studentId: 'st4', title: TASK, due: day(2), status: 'assigned' }],
 });
 
 async function choose(page, lang) {
@@ -101,6 +104,7 @@ test('the interface in English and in Kazakh, with names and printouts as they a
       for (const [view, want] of [...screens, ...MORE.map((v) => [v, DICT[lang][russianHeading[v]]])]) {
         await visit(page, t, lang, view, want);
         if (view === 'students') assert.ok(await nameShown(page), `${lang}: the student «${NAME}» keeps the name`);
+        if (view === 'homework') assert.equal(await page.$eval('#main .hw-title', (el) => el.textContent), TASK, `${lang}: the task as typed`);
       }
       // the student's card, reached from the list
       await go(page, 'students');

@@ -8,9 +8,10 @@ import { journalTexts } from '../../core/i18n/kept.js';
 
 const ATTRS = ['placeholder', 'title', 'aria-label'];
 const BUTTON_INPUTS = new Set(['button', 'submit', 'reset']);
-// Typed texts and what is printed for parents stay as they are.
+// Typed texts (message fields, notes, homework tasks, comments and answers) and what is printed for
+// parents stay as they are.
 const SKIP = 'script, style, textarea, [contenteditable=""], [contenteditable="true"], [translate="no"], '
-  + '#print-root, .msg-text, .msg-bubble, .chat-bubble, .card-note, .card-notes, .fam-note, .task-text';
+  + '#print-root, .msg-text, .card-note, .card-notes, .card-notes-line, .hw-title, .hw-comment, .task, .answer-text';
 
 // What the overlay last wrote, per node: a text equal to it is its own translation and is not
 // looked up again (a Kazakh text is Cyrillic too, and could otherwise match a pattern anew).

@@ -11,7 +11,7 @@ APT_PKGS=(
   libboost1.81-dev libsodium-dev libssl-dev nlohmann-json3-dev libcurl4-openssl-dev libzip-dev
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libgl-dev
-  qt6-translations-l10n libqt6svg6 poppler-utils qpdf tesseract-ocr tesseract-ocr-rus libsimdjson-dev
+  qt6-translations-l10n libqt6svg6 poppler-utils qpdf tesseract-ocr tesseract-ocr-rus libsimdjson-dev desktop-file-utils
   xvfb xauth dbus dbus-x11 gnome-keyring xdotool python3-xlib imagemagick fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
   libsqlite3-dev libpqxx-dev postgresql nginx-light

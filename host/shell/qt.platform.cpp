@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -166,5 +167,10 @@ Result<int> QtPlatform::runWindow(const WindowOptions& options, Dispatcher& disp
 }
 
 std::vector<SelfCheck> QtPlatform::selfChecks() { return qtSelfChecks(); }
+
+std::string QtPlatform::iconSvg() {
+    QFile icon(QStringLiteral(":/shell/icons/urokodel.svg"));
+    return icon.open(QIODevice::ReadOnly) ? icon.readAll().toStdString() : std::string();
+}
 
 }  // namespace uk

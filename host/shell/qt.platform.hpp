@@ -19,6 +19,7 @@ public:
     Result<Instance> acquireSingleInstance(const std::filesystem::path& lockDir) override;
     void releaseSingleInstance() override { lock_.reset(); }
     std::vector<SelfCheck> selfChecks() override;
+    std::string iconSvg() override;
     Launcher& launcher() override { return launcher_; }
     Tray& tray() override { return tray_; }
     Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) override;

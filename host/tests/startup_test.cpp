@@ -75,7 +75,7 @@ struct StartupTest : ::testing::Test {
     fs::path home = tmp / "home";
     fs::path data = home / ".local/share/Urokodel";
     fs::path docs = home / "Documents/Урокодел";
-    Environment env{{{"HOME", home.string()}}};
+    Environment env{{{"HOME", home.string()}, {"UROKODEL_NO_INSTALL_OFFER", "1"}}};
     FakePlatform platform;
 
     int run(const std::vector<std::string>& args = {}) { return runProgram(parseCommandLine(args), env, platform, appFiles); }
@@ -340,10 +340,11 @@ TEST_F(StartupTest, AFolderThatCannotBeMadeStopsTheStart) {
     EXPECT_EQ(platform.windows, 0);
 }
 
-TEST_F(StartupTest, UninstallIsNotAvailableYetAndTouchesNothing) {
-    EXPECT_EQ(run({"--uninstall"}), 1);
+TEST_F(StartupTest, UninstallAsksFirstAndWithoutAYesTouchesNothing) {
+    EXPECT_EQ(run({"--uninstall"}), 0);
     ASSERT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(platform.boxes[0].text, "Эта возможность появится в следующей версии программы.");
+    EXPECT_EQ(platform.boxes[0].text.rfind("Удалить программу «Урокодел» с компьютера?", 0), 0u);
+    EXPECT_EQ(platform.boxes[0].style, Box::YesNoQuestion);
     EXPECT_FALSE(fs::exists(home));
     EXPECT_TRUE(platform.lockAsked.empty());
     EXPECT_EQ(platform.windows, 0);

@@ -60,6 +60,8 @@ export const logText = (home) => {
 
 function hostEnv(home, debugPort, extra = {}) {
   const env = { ...process.env, HOME: home, DISPLAY: display, QT_QPA_PLATFORM: 'xcb', LANG: 'C.UTF-8' };
+  // The program under test runs from the build folder: it is not asked to install itself there.
+  env.UROKODEL_NO_INSTALL_OFFER = '1';
   for (const k of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_DOCUMENTS_DIR', 'XDG_RUNTIME_DIR', 'DBUS_SESSION_BUS_ADDRESS']) delete env[k];
   // Tests only: the engine's sandbox can't run as root, and Xvfb has no GPU.
   env.QTWEBENGINE_CHROMIUM_FLAGS = '--no-sandbox --disable-gpu';

@@ -38,11 +38,11 @@ std::optional<fs::path> userDirValue(std::string_view raw, const fs::path& home)
     return std::nullopt;
 }
 
-// The documents folder as the desktop names it in user-dirs.dirs; nothing when it is not named.
-std::optional<fs::path> namedDocuments(const fs::path& configHome, const fs::path& home) {
+// A folder as the desktop names it in user-dirs.dirs ("XDG_DOCUMENTS_DIR"); nothing when it is not named.
+std::optional<fs::path> namedUserDir(const fs::path& configHome, const fs::path& home, const std::string& name) {
     std::ifstream in(configHome / "user-dirs.dirs");
     std::optional<fs::path> found;
-    const std::string key = "XDG_DOCUMENTS_DIR=";
+    const std::string key = name + "=";
     for (std::string line; std::getline(in, line);) {
         if (line.rfind(key, 0) != 0) continue;
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
@@ -76,8 +76,9 @@ Result<Folders> findFolders(const Environment& env) {
     const fs::path home = *homeVar;
     const fs::path dataHome = baseFolder(env, "XDG_DATA_HOME", home / ".local" / "share");
     const fs::path configHome = baseFolder(env, "XDG_CONFIG_HOME", home / ".config");
-    const fs::path documents = namedDocuments(configHome, home).value_or(home / "Documents");
-    return Folders{dataHome / "Urokodel", documents / "Урокодел", configHome};
+    const fs::path documents = namedUserDir(configHome, home, "XDG_DOCUMENTS_DIR").value_or(home / "Documents");
+    const fs::path desktop = namedUserDir(configHome, home, "XDG_DESKTOP_DIR").value_or(home / "Desktop");
+    return Folders{dataHome / "Urokodel", documents / "Урокодел", configHome, desktop};
 }
 
 Result<Folders> setupFolders(const Environment& env) {

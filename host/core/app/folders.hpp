@@ -11,6 +11,7 @@ struct Folders {
     std::filesystem::path data;  // $XDG_DATA_HOME/Urokodel
     std::filesystem::path docs;  // "Урокодел" in the user's documents folder
     std::filesystem::path config;  // $XDG_CONFIG_HOME, the user's settings folder (autostart lives there)
+    std::filesystem::path desktop;  // the desktop's folder as user-dirs.dirs names it, else ~/Desktop
 
     std::filesystem::path journal() const { return data / "journal.json"; }
     std::filesystem::path logs() const { return data / "logs"; }

@@ -1,5 +1,7 @@
 #include "host/core/app/startup.hpp"
 
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "host/core/app/crash_notice.hpp"
 #include "host/core/bridge/csp.hpp"
 #include "host/core/app/folders.hpp"
+#include "host/core/app/install_offer.hpp"
 #include "host/core/bridge/native_core.hpp"
 #include "host/core/bridge/native_materials.hpp"
 #include "host/core/bridge/native_print.hpp"
@@ -17,6 +20,7 @@
 #include "host/core/bridge/native_tray.hpp"
 #include "host/core/bridge/native_update.hpp"
 #include "host/core/desktop/autostart.hpp"
+#include "host/core/desktop/install.hpp"
 #include "host/core/store/protector.hpp"
 #include "host/core/store/stash.hpp"
 #include "host/core/store/store.hpp"
@@ -33,13 +37,6 @@ using Box = Platform::Box;
 
 int fatal(Platform& platform, const std::string& text) {
     platform.messageBox(text, Box::Error);
-    return 1;
-}
-
-// Uninstalling comes with a later version; until then such a start says so and fails, without
-// touching any folder.
-int notAvailable(Platform& platform) {
-    platform.messageBox("Эта возможность появится в следующей версии программы.", Box::Warning);
     return 1;
 }
 
@@ -66,7 +63,7 @@ fs::path updateTarget(const Folders& folders) {
 }
 
 // The new version installing itself (--apply-update): it waits for the old program to end.
-int applyUpdateStart(const CommandLine& commandLine, const Environment& env, Platform& platform) {
+int applyUpdateStart(const CommandLine& commandLine, const Environment& env, Platform& platform, const std::string& version) {
     auto self = thisExecutable();
     const auto folders = findFolders(env);
     if (!self || !folders) {
@@ -85,7 +82,7 @@ int applyUpdateStart(const CommandLine& commandLine, const Environment& env, Pla
                                          return true;
                                      },
                                      [&](const std::string& text) { platform.messageBox(text, Box::Error); },
-                                     {}});
+                                     {}, installPlaces(folders.value()).record, version});
 }
 
 // `log` and `mark` are set as soon as the folders exist, for the crash handler around this.
@@ -119,6 +116,9 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
             Box::Info);
         return 0;
     }
+
+    if (auto self = thisExecutable())
+        if (offerInstall(platform, f, self.value(), product.version, env) == OfferOutcome::End) return 0;
 
     // A download of an earlier run is never installed later: what is ready now is downloaded anew.
     cleanupOldUpdates(f.data);
@@ -160,9 +160,16 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
     if (auto err = bindPrintNatives(bridge, PrintServices{prints, *store.value(), platform.launcher(), platform.pagePort()}))
         return fatal(platform, err->text);
 
-    UpdateService updates(updaterConfig(product, env, f.data, *log), *log);
+    auto updateConfig = updaterConfig(product, env, f.data, *log);
+    const fs::path target = updateTarget(f);
+    // A program the system's packages put where the user cannot write is updated by them.
+    if (!updateConfig.url.empty() && ::access(target.parent_path().c_str(), W_OK) != 0) {
+        log->write(Level::Info, "Обновления выключены: программу обновляет система (" + target.string() + ")");
+        updateConfig.url.clear();
+    }
+    UpdateService updates(std::move(updateConfig), *log);
     Tray& tray = platform.tray();
-    const UpdateServices updateServices{updates, *log, updateTarget(f), [&tray] { return tray.windowHidden(); },
+    const UpdateServices updateServices{updates, *log, target, [&tray] { return tray.windowHidden(); },
                                         [&tray] { tray.quitAfter(std::chrono::milliseconds(300)); }};
     if (auto err = bindUpdateNatives(bridge, updateServices)) return fatal(platform, err->text);
     updates.start();
@@ -189,13 +196,17 @@ int runProgram(const Result<Product>& product, const CommandLine& commandLine, c
     fs::path mark;                // so is the crash mark's place
     std::string failure;
     try {
-        if (commandLine.mode == CommandLine::Mode::ApplyUpdate) return applyUpdateStart(commandLine, env, platform);
+        if (commandLine.mode == CommandLine::Mode::ApplyUpdate) return applyUpdateStart(commandLine, env, platform, product.value().version);
         if (commandLine.mode == CommandLine::Mode::SelfTest)
             return runSelfTestMode(product, commandLine, env, app, platform.selfChecks(),
                                    [&](const std::string& report, bool passed) {
                                        platform.messageBox(report, passed ? Box::Info : Box::Warning);
                                    });
-        if (commandLine.mode != CommandLine::Mode::Normal) return notAvailable(platform);
+        if (commandLine.mode == CommandLine::Mode::Uninstall) {
+            const auto folders = findFolders(env);
+            if (!folders) return fatal(platform, "Не удалось найти папку программы:\n" + folders.error().text);
+            return uninstallMode(platform, folders.value(), env);
+        }
         return normalStart(product.value(), csp, commandLine, env, platform, app, log, mark);
     } catch (const std::exception& e) {
         failure = e.what();

@@ -65,6 +65,8 @@ struct Platform {
     virtual Result<int> runWindow(const WindowOptions& options, Dispatcher& dispatcher, Logger& log) = 0;
     // The desktop keyring; null where there is none (secrets then fail with a clear message).
     virtual Keyring* keyring() { return nullptr; }
+    // The program's icon (SVG) for the applications menu; empty when there is none.
+    virtual std::string iconSvg() { return {}; }
     // The self-test's checks of the desktop itself (its web engine, its tray).
     virtual std::vector<SelfCheck> selfChecks() { return {}; }
     // Runs page callbacks for work done in the background; null: no window to run them in.

@@ -4,6 +4,7 @@
 
 #include "common/files.hpp"
 #include "host/core/desktop/detached.hpp"
+#include "host/core/desktop/install.hpp"
 
 namespace uk {
 
@@ -45,6 +46,7 @@ int applyUpdate(const fs::path& target, CommandLine::AfterUpdate after, const Ap
         if (!(copied = copyFile(s.self, target))) break;
     }
     if (copied) return refuse(copied->text);
+    if (isInstalled && !s.record.empty()) (void)writeInstallRecord(s.record, s.version);
     if (after == CommandLine::AfterUpdate::Quit) return 0;
     std::vector<std::string> args;
     if (after == CommandLine::AfterUpdate::Tray) args.push_back("--minimized");

@@ -24,6 +24,8 @@ struct ApplyServices {
     std::function<bool()> oldProgramGone;
     std::function<void(const std::string&)> showError;
     std::function<void(std::chrono::milliseconds)> pause;  // empty: sleep
+    std::filesystem::path record;  // the installed copy's version record
+    std::string version;           // this program's
 };
 
 // The --apply-update step in the new program; returns the exit code.

@@ -6,11 +6,10 @@ import { COUNTDOWN_S, SNOOZE_MIN } from '../../core/update/auto-step.js';
 import { setHtml } from '../shell/dom.js';
 import { toast } from '../shell/toast.js';
 import { errText } from '../shell/nat.js';
-import { U, snooze } from './update-state.js';
+import { U, INPUT_EVENTS, snooze } from './update-state.js';
 import { installNow } from './install.js';
 
 const INSTALL_PAUSE_MS = 400;
-const INPUT = ['pointerdown', 'keydown', 'wheel', 'touchstart'];
 
 let bar = null;
 let timer = null;
@@ -18,7 +17,7 @@ let timer = null;
 function stop(minutes) {
   clearInterval(timer);
   timer = null;
-  for (const type of INPUT) document.removeEventListener(type, onInput, true);
+  for (const type of INPUT_EVENTS) document.removeEventListener(type, onInput, true);
   if (bar) bar.remove();
   bar = null;
   U.countingDown = false;
@@ -42,7 +41,7 @@ export function startCountdown(version) {
   setHtml(bar, html`<span class="upd-count-text">${words(version, left)}</span><button type="button" class="btn sm">Отложить</button>`);
   bar.querySelector('button').addEventListener('click', () => stop(SNOOZE_MIN.postpone));
   document.body.append(bar);
-  for (const type of INPUT) document.addEventListener(type, onInput, true);
+  for (const type of INPUT_EVENTS) document.addEventListener(type, onInput, true);
   timer = setInterval(() => {
     left -= 1;
     if (left > 0) {
@@ -50,7 +49,7 @@ export function startCountdown(version) {
       return;
     }
     clearInterval(timer);
-    for (const type of INPUT) document.removeEventListener(type, onInput, true);
+    for (const type of INPUT_EVENTS) document.removeEventListener(type, onInput, true);
     setHtml(bar, html`<span class="upd-count-text">Обновляем журнал…</span>`);
     installNow('', INSTALL_PAUSE_MS).catch((e) => {
       stop(SNOOZE_MIN.failed);

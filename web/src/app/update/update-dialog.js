@@ -93,5 +93,11 @@ export function openUpdateDialog() {
     };
 
     go.addEventListener('click', () => (ready ? install() : download()));
+    // already downloading by itself: the dialog follows it
+    if (info.state === 'downloading') {
+      go.disabled = true;
+      go.textContent = 'Скачиваем…';
+      watch();
+    }
   });
 }

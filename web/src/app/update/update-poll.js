@@ -9,15 +9,14 @@ import { reportError } from '../shell/errors.js';
 import { offer, offered } from '../shell/offered.js';
 import { localTime } from '../shell/clock.js';
 import { clockNow } from '../shell/tutor-time.js';
-import { autoAction, mayCountDown, lessonNow } from '../../core/update/auto-step.js';
-import { U, autoOn, pilotOn, featureBusy } from './update-state.js';
+import { autoAction, mayCountDown, lessonNow, SNOOZE_MIN } from '../../core/update/auto-step.js';
+import { U, INPUT_EVENTS, autoOn, pilotOn, featureBusy, snooze } from './update-state.js';
 import { startCountdown } from './countdown.js';
 import { installNow } from './install.js';
 import { tellWhatIsNew } from './whats-new.js';
 
 const POLL_MS = 60000;
 const TRAY_PAUSE_MS = 400;
-const INPUT = ['pointerdown', 'keydown', 'wheel', 'touchstart'];
 
 // A host without the updater (another shell, an older host) offers none of it.
 offer('updates', () => typeof globalThis.nativeUpdateInfo === 'function');
@@ -36,7 +35,11 @@ async function autoStep() {
   }
   if (action !== 'install') return;
   if (await nat('nativeWindowHidden')) {
-    await installNow('tray', TRAY_PAUSE_MS);
+    // a failure is reported once an hour, not at every poll
+    await installNow('tray', TRAY_PAUSE_MS).catch((e) => {
+      snooze(SNOOZE_MIN.failed);
+      throw e;
+    });
     return;
   }
   if (mayCountDown(modalOpen(), U.lastInput, Date.now())) startCountdown(U.info.version);
@@ -64,7 +67,7 @@ async function pollAndStep() {
 
 export function startUpdates() {
   if (!offered('updates')) return;
-  for (const type of INPUT) {
+  for (const type of INPUT_EVENTS) {
     document.addEventListener(type, () => {
       U.lastInput = Date.now();
     }, { capture: true, passive: true });

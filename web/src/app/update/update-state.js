@@ -11,6 +11,9 @@ export const U = {
   lastInput: Date.now(), // the last press, key, wheel or touch anywhere in the page
 };
 
+// What counts as the tutor's input: a press, a key, the wheel, a touch.
+export const INPUT_EVENTS = ['pointerdown', 'keydown', 'wheel', 'touchstart'];
+
 export const autoOn = () => deviceGet('autoupd') !== '0';
 export const pilotOn = () => deviceGet('pilot') === '1';
 export const setAuto = (on) => deviceSet('autoupd', on ? '1' : '0');

@@ -207,3 +207,30 @@ test('a ready version with automatic update on goes in at once while the window 
     }
   });
 });
+
+test('with automatic update on and the tutor away, the countdown runs out and the program comes back updated', async (t) => {
+  await withProgram(journal(), { t, env }, async ({ page, restart, home }) => {
+    install(home);
+    let host;
+    ({ page, host } = await restart());
+    await waitUntil(async () => (await page.evaluate(() => nativeUpdateInfo())).state === 'ready', 'the version downloaded by itself', 90000);
+    const before = statSync(installed(home)).ino;
+    // three minutes without input, on the page's clock
+    await page.evaluate(() => {
+      const real = Date.now;
+      Date.now = () => real() + 4 * 60000;
+    });
+    await page.waitForSelector('.upd-countdown', { timeout: 70000 });
+    await host.exited;
+    assert.match(logText(home), /Установка обновления 1\.61 \(\)/);
+    await waitUntil(() => statSync(installed(home)).ino !== before, 'the installed program replaced', 40000);
+    let again = [];
+    await waitUntil(() => (again = runningFrom(installed(home))).length === 1, 'the installed program started again', 30000);
+    try {
+      assert.deepEqual(again[0].args.slice(1), [], 'opened as usual, not into the tray');
+    } finally {
+      process.kill(again[0].pid, 'SIGTERM');
+      await waitUntil(() => runningFrom(installed(home)).length === 0, 'the restarted program ended');
+    }
+  });
+});

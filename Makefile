@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test deps build test-cpp test-web test-e2e synth bench clean
+.PHONY: run test deps build test-cpp test-web test-e2e synth bench clean package
 
 deps:
 	@bash tools/setup.sh
@@ -31,6 +31,10 @@ test-web:
 
 test-e2e:
 	@if [ -d tests/e2e/scenarios ]; then node --test --test-concurrency=1 --test-timeout=900000 tests/e2e/scenarios/; fi
+
+# The Debian package of the desktop program, in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 # The synthetic journals later suites and benchmarks use; generated, never committed.
 synth:

@@ -198,6 +198,9 @@ TEST_F(NativeCoreTest, InfoNamesTheFoldersAndVersion) {
                                 {"version", "1.60"},
                                 {"logs", (data / "logs").string()},
                                 {"platform", "Linux"},
+                                {"site", ""},
+                                {"supportEmail", ""},
+                                {"supportTelegram", ""},
                                 {"cloud", false}}));
 }
 

@@ -37,6 +37,9 @@ Result<Product> parseProduct(std::string_view text) {
         product.updateUrl = textField(doc, "updateUrl", "");
         product.updateKey = textField(doc, "updateKey", "");
         product.server = textField(doc, "server", "");
+        product.site = textField(doc, "site", "");
+        product.supportEmail = textField(doc, "supportEmail", "");
+        product.supportTelegram = textField(doc, "supportTelegram", "");
         if (const auto ai = doc.find("ai"); ai != doc.end() && !ai->is_null()) {
             if (!ai->is_object()) throw std::invalid_argument("поле ai должно быть объектом");
             product.ai.server = textField(*ai, "server", "ai.");

@@ -13,6 +13,9 @@ struct Product {
     std::string updateUrl;  // empty: no update checks
     std::string updateKey;  // the release key that signs updates, URL-safe Base64 of 32 bytes
     std::string server;     // journal server address; empty: none
+    std::string site;             // the product's web site; empty: not shown
+    std::string supportEmail;     // empty: no "Отправить письмом"
+    std::string supportTelegram;  // a user name; empty: no "Написать в Telegram"
     struct Ai {
         std::string server;  // older place of the journal server address
         std::string note;    // a line about the AI service for the page

@@ -99,6 +99,9 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
                          {"version", s.version},
                          {"logs", s.log.dir().string()},
                          {"platform", "Linux"},
+                         {"site", s.contacts.site},
+                         {"supportEmail", s.contacts.email},
+                         {"supportTelegram", s.contacts.telegram},
                          {"cloud", s.cloud}};
          }},
         {"nativeCrashNotice", {},

@@ -20,6 +20,9 @@ struct NativeServices {
     bool cloud = false;  // a journal server address is set: the page offers its features
     CrashNotice* crashNotice = nullptr;  // the previous run's crash, told once; outlives the dispatcher
     std::string home;  // the user's home folder, masked in the file for support
+    struct Contacts {
+        std::string site, email, telegram;
+    } contacts;  // the product's, for the about and problem dialogs
 };
 
 // Exported files above this size are refused.

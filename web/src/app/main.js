@@ -29,6 +29,8 @@ import './reminders/automark-run.js';
 import './reminders/reminders-run.js';
 import './payments/pay-qr-dialog.js';
 import './links/links.js';
+import './support/about-dialog.js';
+import './support/problem-dialog.js';
 import { startTick } from './shell/tick.js';
 import { startHwRules } from './homework/rules-run.js';
 import { startRates } from './payments/rates-run.js';

@@ -19,8 +19,7 @@ import { copyText } from '../ui/copy.js';
 import { parseJournal, change, commit, flushSave, unblock, replaceJournal } from '../shell/persist.js';
 import { histPut, histRead, histHas } from './history-store.js';
 import { loadHistory, whenText } from './history-panel.js';
-import { journalSize } from './data-screen.js';
-import { cloud } from '../cloud/cloud-state.js';
+import { diagText } from '../support/diag-text.js';
 import { render } from '../shell/render.js';
 
 const DAILY_FIRST_MS = 15000;
@@ -180,23 +179,6 @@ onClick('zoom', (el) => {
 });
 
 onClick('open-logs', () => nat('nativeOpenLogs').catch((e) => toast(errText(e))));
-
-// No names or other journal data: only what the program is and how it runs.
-function diagText() {
-  const db = S.db;
-  const lines = [
-    `Урокодел ${(S.info && S.info.version) || ''} (программа для Linux)`,
-    `Формат данных: ${db.v}`,
-    `Размер журнала: ${Math.round(journalSize() / 1024)} КБ`,
-    `Учеников: ${db.students.length}, уроков: ${db.lessons.length}, оплат: ${db.payments.length}`,
-    `Синхронизация: ${cloud.on ? 'включена' : 'нет'}`,
-    'ИИ: не подключён',
-    `Браузерный движок: ${navigator.userAgent}`,
-  ];
-  if (S.errLog.length) lines.push('', 'Ошибки за сеанс:', ...S.errLog);
-  else lines.push('', 'Ошибок за сеанс нет');
-  return lines.join('\n');
-}
 
 onClick('copy-diag', () => copyText(diagText()));
 

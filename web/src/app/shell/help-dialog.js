@@ -32,7 +32,11 @@ export function helpModal() {
     <div class="help-topics">${TOPICS.filter(shown).map(([title, body], i) => html`
       <details class="help-topic"${i === 0 ? html` open` : ''}><summary>${title}</summary><div class="help-body">${body}</div></details>`)}
     </div>
-    <div class="dialog-acts"><button type="button" class="btn primary" data-act="close">Понятно</button></div>`, null, { wide: true });
+    <div class="dialog-acts">
+      <button type="button" class="btn" data-act="about">О программе</button>
+      <button type="button" class="btn" data-act="problem">Сообщить о проблеме</button>
+      <button type="button" class="btn primary" data-act="close">Понятно</button>
+    </div>`, null, { wide: true });
 }
 
 onClick('help', helpModal);

@@ -6,6 +6,8 @@ BUILD=${1:-build}
 mkdir -p "$BUILD/synth"
 echo "== journal save (store_bench)"
 "$BUILD/bench/store_bench" "$BUILD"
+echo "== updates and the file for support (update_bench)"
+"$BUILD/bench/update_bench"
 echo "== migrate (migrate_bench.js)"
 node bench/migrate_bench.js --dir "$BUILD/synth"
 echo "== sync: record merge and one whole cycle (sync_bench.js)"

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -22,19 +23,55 @@ constexpr std::size_t kTail = 512 * 1024;
 // The standard library's regex recurses per letter: a line is cut before it is looked at.
 constexpr std::size_t kLongestLine = 16 * 1024;
 
+bool tokenLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
+// A messenger bot's token: 6–12 digits, a colon, 30 or more letters. Found by hand: every log line
+// starts with a time full of digits and colons, where a pattern would be tried in vain.
+std::string hideBotTokens(const std::string& line) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t colon = line.find(':'); colon != std::string::npos; colon = line.find(':', colon + 1)) {
+        std::size_t start = colon;
+        while (start > 0 && std::isdigit(static_cast<unsigned char>(line[start - 1]))) --start;
+        std::size_t end = colon + 1;
+        while (end < line.size() && tokenLetter(line[end])) ++end;
+        const std::size_t digits = colon - start;
+        if (digits < 6 || digits > 12 || end - colon - 1 < 30 || start < copied) continue;
+        if (start > 0 && tokenLetter(line[start - 1])) continue;
+        out.append(line, copied, start - copied);
+        out += "***";
+        copied = end;
+    }
+    return copied == 0 ? line : out + line.substr(copied);
+}
+
+struct Rule {
+    std::vector<std::string_view> needles;  // in lower case: a line without any of them is left alone
+    std::regex pattern;
+    const char* with;
+};
+
 std::string scrubLine(std::string line) {
-    static const std::pair<std::regex, const char*> kRules[] = {
-        {std::regex(R"((authorization\s*[:=]\s*)\S.*)", std::regex::icase), "$1***"},
-        {std::regex(R"((bearer|basic)\s+[A-Za-z0-9._~+/=-]+)", std::regex::icase), "$1 ***"},
-        {std::regex(R"(\b((?:api_?)?key|token|secret|password|passwd|pass|sig|code)=[^&\s"']+)", std::regex::icase), "$1=***"},
-        {std::regex(R"(\b([a-z][a-z0-9+.-]*://)[^/\s@]+@)", std::regex::icase), "$1***@"},
-        {std::regex(R"(\b(https?://[^\s#]*)#[^\s"']+)", std::regex::icase), "$1#***"},
-        // A messenger bot's token: digits, a colon and 35 letters.
-        {std::regex(R"(\b[0-9]{6,12}:[A-Za-z0-9_-]{30,}\b)"), "***"},
+    static const Rule kRules[] = {
+        {{"authorization"}, std::regex(R"((authorization\s*[:=]\s*)\S.*)", std::regex::icase), "$1***"},
+        {{"bearer", "basic"}, std::regex(R"((bearer|basic)\s+[A-Za-z0-9._~+/=-]+)", std::regex::icase), "$1 ***"},
+        {{"="},
+         std::regex(R"(\b((?:api_?)?key|token|secret|password|passwd|pass|sig|code)=[^&\s"']+)", std::regex::icase),
+         "$1=***"},
+        {{"@"}, std::regex(R"(\b([a-z][a-z0-9+.-]*://)[^/\s@]+@)", std::regex::icase), "$1***@"},
+        {{"#"}, std::regex(R"(\b(https?://[^\s#]*)#[^\s"']+)", std::regex::icase), "$1#***"},
     };
     if (line.size() > kLongestLine) line = line.substr(0, kLongestLine) + "…";
-    for (const auto& [rule, with] : kRules) line = std::regex_replace(line, rule, with);
-    return line;
+    // The patterns are slow to try on every line of a log: most lines hold none of their marks.
+    std::string lower = line;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& rule : kRules)
+        if (std::any_of(rule.needles.begin(), rule.needles.end(), [&](auto n) { return lower.find(n) != std::string::npos; })) {
+            line = std::regex_replace(line, rule.pattern, rule.with);
+            lower = line;
+            for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    return hideBotTokens(line);
 }
 
 std::string localStamp(std::time_t now, const char* format) {

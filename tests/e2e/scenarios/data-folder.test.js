@@ -20,7 +20,7 @@ async function startOnSmallDisk(home, spoil) {
   const script = 'mount -t tmpfs -o size=64k,mode=0755 tmpfs "$1" && ' + spoil + ' && exec "$2"';
   const asUser = process.getuid() === 0 ? [] : ['--map-root-user'];
   const proc = spawn('unshare', ['--mount', ...asUser, '--', 'sh', '-c', script, 'sh', data, hostBinary], {
-    env: { ...process.env, HOME: home, DISPLAY: display, QT_QPA_PLATFORM: 'xcb', LANG: 'C.UTF-8' },
+    env: { ...process.env, HOME: home, DISPLAY: display, QT_QPA_PLATFORM: 'xcb', LANG: 'C.UTF-8', UROKODEL_NO_INSTALL_OFFER: '1' },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let stderr = '';

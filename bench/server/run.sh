@@ -7,7 +7,8 @@
 # figures and the ratios.
 #
 #   bash bench/server/run.sh [BUILD_DIR]     (DEVICES, SECONDS, SIZE, PAGE_SIZE, FILE_SIZE,
-#                                             ANSWER_SIZE override the defaults)
+#                                             ANSWER_SIZE override the defaults; STUDENTS=0 runs
+#                                             only the journal's sync and download)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -17,6 +18,7 @@ size=${SIZE:-2097152}   # assumed: a few years of lessons of one tutor, sealed, 
 page_size=${PAGE_SIZE:-1048576}     # a cabinet with a payment QR code and a long history
 file_size=${FILE_SIZE:-20971520}    # a homework file of some 15 MB, sealed
 answer_size=${ANSWER_SIZE:-33554432}  # the largest answer a student's page sends
+students=${STUDENTS:-1}
 server=$build/server/urokodel-server
 load=$build/server/server_sync_load
 for f in "$server" "$load"; do
@@ -67,6 +69,7 @@ run_load() {  # label mode [size] [path]
 # The students' side on the running server: the page and the file read by every device; then, on a
 # server started afresh with the same arguments (its peak is the answers' own), 8 answers at once.
 run_students() {  # label-prefix server-arguments...
+  [ "$students" = 1 ] || return 0
   local prefix=$1; shift
   run_load "$prefix-page" page "$page_size"
   run_load "$prefix-file" file "$file_size"
@@ -141,8 +144,10 @@ for _ in $(seq 1 50); do
 done
 port=$nginx_port
 run_load nginx-static static
-run_load nginx-page static "$page_size" /page.json
-run_load nginx-file static "$file_size" /file.json
+if [ "$students" = 1 ]; then
+  run_load nginx-page static "$page_size" /page.json
+  run_load nginx-file static "$file_size" /file.json
+fi
 kill "$nginx_pid"
 wait "$nginx_pid" 2>/dev/null || true
 
@@ -153,6 +158,11 @@ nginx_rps=$(rps nginx-static)
 for label in sqlite-download postgres-download; do
   awk -v l="$label" -v r="$(rps "$label")" -v n="$nginx_rps" 'BEGIN { printf "  %-18s %8.1f  %.2f of nginx %.1f\n", l, r, r / n, n }'
 done
+
+echo
+echo "== the cycle of an unchanged journal (GET /v1/sync?rev, GET /v1/inbox), cycles per second"
+awk -v s="$(rps sqlite-idle)" -v p="$(rps postgres-idle)" 'BEGIN { printf "  postgres %.1f, sqlite %.1f: %.2f of sqlite\n", p, s, p / s }'
+[ "$students" = 1 ] || exit 0
 
 # The p95 of the first kind of request listed under a label.
 p95() { awk -v l="$1" 'found { for (i = 2; i <= NF; i++) if ($i ~ /^p95=/) { sub("p95=", "", $i); sub("ms", "", $i); print $i }; exit }

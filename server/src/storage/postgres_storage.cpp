@@ -83,6 +83,24 @@ CREATE TABLE IF NOT EXISTS hits (
 
 constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
 
+// The statements of the device's every cycle, prepared once per connection: parsing and planning
+// them anew took more of PostgreSQL's time than running them.
+struct Prepared {
+    const char* name;
+    const char* sql;
+};
+constexpr Prepared kAccountState{"account_state", "SELECT deleted_at IS NOT NULL FROM accounts WHERE id = $1"};
+constexpr Prepared kReadJournal{
+    "read_journal",
+    "SELECT a.rev, a.deleted_at IS NOT NULL, CASE WHEN a.rev = $2 THEN NULL ELSE j.data END "
+    "FROM accounts a LEFT JOIN journals j ON j.account = a.id WHERE a.id = $1"};
+constexpr Prepared kInboxSizes{"inbox_sizes",
+                               "SELECT seq, length(data) FROM inbox WHERE account = $1 ORDER BY seq"};
+constexpr Prepared kInboxItems{"inbox_items",
+                               "SELECT id, link, ref, kind, data, nonce, epk FROM inbox WHERE account = $1 "
+                               "AND seq <= $2 ORDER BY seq"};
+constexpr Prepared kPreparedStatements[] = {kAccountState, kReadJournal, kInboxSizes, kInboxItems};
+
 std::string textOf(const pqxx::field& field) { return std::string(field.c_str(), field.size()); }
 
 // The failures an operator can act on, in Russian; the server's own text for the rest. libpqxx
@@ -123,10 +141,7 @@ public:
     Result<JournalRead> readJournal(const AccountId& account, std::optional<std::int64_t> knownRev) override {
         return run([&](pqxx::connection& c) {
             pqxx::nontransaction tx(c);
-            const auto rows = tx.exec_params(
-                "SELECT a.rev, a.deleted_at IS NOT NULL, CASE WHEN a.rev = $2 THEN NULL ELSE j.data END "
-                "FROM accounts a LEFT JOIN journals j ON j.account = a.id WHERE a.id = $1",
-                account, knownRev.value_or(-1));
+            const auto rows = tx.exec_prepared(kReadJournal.name, account, knownRev.value_or(-1));
             JournalRead read;
             if (rows.empty()) return read;
             read.deleted = rows[0][1].as<bool>();
@@ -223,8 +238,7 @@ public:
         return run([&](pqxx::connection& c) {
             pqxx::nontransaction tx(c);
             // Sizes first, so items past the budget are never fetched.
-            const auto sizes = tx.exec_params(
-                "SELECT seq, length(data) FROM inbox WHERE account = $1 ORDER BY seq", account);
+            const auto sizes = tx.exec_prepared(kInboxSizes.name, account);
             std::size_t used = 0;
             std::int64_t lastSeq = -1;
             for (const auto& row : sizes) {
@@ -234,10 +248,7 @@ public:
             }
             std::vector<InboxItem> items;
             if (lastSeq < 0) return items;
-            const auto rows = tx.exec_params(
-                "SELECT id, link, ref, kind, data, nonce, epk FROM inbox WHERE account = $1 AND seq <= $2 "
-                "ORDER BY seq",
-                account, lastSeq);
+            const auto rows = tx.exec_prepared(kInboxItems.name, account, lastSeq);
             for (const auto& row : rows)
                 items.push_back(InboxItem{textOf(row[0]), textOf(row[1]), textOf(row[2]), textOf(row[3]),
                                           textOf(row[4]), textOf(row[5]), textOf(row[6])});
@@ -444,14 +455,16 @@ private:
 
     static Result<std::unique_ptr<pqxx::connection>> openConnection(const std::string& url) {
         try {
-            return std::make_unique<pqxx::connection>(url);
+            auto conn = std::make_unique<pqxx::connection>(url);
+            for (const auto& statement : kPreparedStatements) conn->prepare(statement.name, statement.sql);
+            return conn;
         } catch (const std::exception& e) {
             return fail("нет связи с PostgreSQL: " + reasonOf(e));
         }
     }
 
     static AccountState stateOf(pqxx::transaction_base& tx, const AccountId& account) {
-        const auto rows = tx.exec_params("SELECT deleted_at IS NOT NULL FROM accounts WHERE id = $1", account);
+        const auto rows = tx.exec_prepared(kAccountState.name, account);
         if (rows.empty()) return AccountState::Missing;
         return rows[0][0].as<bool>() ? AccountState::Deleted : AccountState::Live;
     }

@@ -349,6 +349,44 @@ TEST_P(StorageTest, ALargeJournalSurvivesReopening) {
     EXPECT_EQ(must(again->putJournal(account, 1, journal, kNow)).rev, 2);
 }
 
+// Two stores over one base, as two server processes: each reads what the other wrote, whatever it
+// read or wrote itself before.
+TEST_P(StorageTest, EachStoreOverOneBaseReadsTheOthersWrites) {
+    const auto account = newAccount();
+    const auto first = sealedBlob(3000), second = sealedBlob(3000), third = sealedBlob(3000);
+    auto other = reopen(store);
+    Storage& a = db;
+    Storage& b = *other;
+
+    EXPECT_EQ(must(a.putJournal(account, 0, first, kNow)).rev, 1);
+    EXPECT_TRUE(must(b.readJournal(account, std::nullopt)).data == first);
+    EXPECT_EQ(must(b.putJournal(account, 1, second, kNow)).rev, 2);
+    struct Read {
+        Storage& from;
+        std::optional<std::int64_t> known;
+        std::int64_t rev;
+        std::optional<std::string> data;
+    };
+    const Read reads[] = {
+        {a, std::nullopt, 2, second},  // over the text it wrote itself
+        {a, 1, 2, second},
+        {a, 2, 2, std::nullopt},  // the caller has it
+        {b, std::nullopt, 2, second},
+        {b, 0, 2, second},
+    };
+    for (const auto& read : reads) {
+        const auto got = must(read.from.readJournal(account, read.known));
+        EXPECT_EQ(got.rev, read.rev);
+        EXPECT_TRUE(got.data == read.data) << "known " << read.known.value_or(-1);
+    }
+    EXPECT_EQ(must(a.putJournal(account, 2, third, kNow)).rev, 3);
+    EXPECT_TRUE(must(b.readJournal(account, 2)).data == third);
+    must(a.deleteAccount(account, kNow));
+    const auto gone = must(b.readJournal(account, std::nullopt));
+    EXPECT_TRUE(gone.deleted);
+    EXPECT_FALSE(gone.data);
+}
+
 TEST_P(StorageTest, APairingPackageIsGivenOnceUntilItExpires) {
     constexpr std::int64_t kLife = 15 * 60 * 1000;
     const auto put = [&](const std::string& id, const std::string& package, std::int64_t at, std::size_t capacity = 10) {

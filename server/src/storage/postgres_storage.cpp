@@ -8,6 +8,7 @@
 #include "common/files.hpp"
 
 #include "server/src/storage/pool.hpp"
+#include "server/src/storage/postgres_journal_cache.hpp"
 #include "server/src/api/report_json.hpp"
 #include "server/src/storage/postgres_cloud.hpp"
 
@@ -92,7 +93,7 @@ struct Prepared {
 constexpr Prepared kAccountState{"account_state", "SELECT deleted_at IS NOT NULL FROM accounts WHERE id = $1"};
 constexpr Prepared kReadJournal{
     "read_journal",
-    "SELECT a.rev, a.deleted_at IS NOT NULL, CASE WHEN a.rev = $2 THEN NULL ELSE j.data END "
+    "SELECT a.rev, a.deleted_at IS NOT NULL, CASE WHEN a.rev IN ($2, $3) THEN NULL ELSE j.data END "
     "FROM accounts a LEFT JOIN journals j ON j.account = a.id WHERE a.id = $1"};
 constexpr Prepared kInboxSizes{"inbox_sizes",
                                "SELECT seq, length(data) FROM inbox WHERE account = $1 ORDER BY seq"};
@@ -139,9 +140,12 @@ public:
     }
 
     Result<JournalRead> readJournal(const AccountId& account, std::optional<std::int64_t> knownRev) override {
-        return run([&](pqxx::connection& c) {
+        const auto cached = journals_.find(account);
+        // The text comes back only when neither the caller nor the cache has the current revision.
+        auto read = run([&](pqxx::connection& c) {
             pqxx::nontransaction tx(c);
-            const auto rows = tx.exec_prepared(kReadJournal.name, account, knownRev.value_or(-1));
+            const auto rows =
+                tx.exec_prepared(kReadJournal.name, account, knownRev.value_or(-1), cached ? cached->rev : -1);
             JournalRead read;
             if (rows.empty()) return read;
             read.deleted = rows[0][1].as<bool>();
@@ -150,11 +154,19 @@ public:
             if (!rows[0][2].is_null()) read.data = textOf(rows[0][2]);
             return read;
         });
+        if (!read) return read;
+        auto journal = std::move(read).value();
+        if (journal.deleted || journal.rev == knownRev) return journal;
+        if (journal.data)
+            journals_.keep(account, journal.rev, std::make_shared<const std::string>(*journal.data));
+        else if (cached && cached->rev == journal.rev)
+            journal.data = *cached->data;
+        return journal;
     }
 
     Result<PutResult> putJournal(const AccountId& account, std::int64_t baseRev, const std::string& data,
                                  std::int64_t nowMs) override {
-        return run([&](pqxx::connection& c) {
+        auto put = run([&](pqxx::connection& c) {
             pqxx::work tx(c);
             createAccount(tx, account, nowMs);
             const auto moved = tx.exec_params(
@@ -172,9 +184,14 @@ public:
             tx.commit();
             return PutResult{PutOutcome::Stored, moved[0][0].as<std::int64_t>()};
         });
+        // The devices of the account read next what this one wrote.
+        if (put && put.value().outcome == PutOutcome::Stored)
+            journals_.keep(account, put.value().rev, std::make_shared<const std::string>(data));
+        return put;
     }
 
     Status deleteAccount(const AccountId& account, std::int64_t nowMs) override {
+        journals_.forget(account);
         return statusOf(run([&](pqxx::connection& c) {
             pqxx::work tx(c);
             tx.exec_params("INSERT INTO accounts(id, created_at, deleted_at) VALUES($1, $2, $2) "
@@ -512,9 +529,12 @@ private:
     }
 
     static constexpr std::size_t kLargeStatement = 4u << 20;
+    // Some twenty journals of a few years of lessons.
+    static constexpr std::size_t kJournalCacheBytes = 64u << 20;
     std::mutex largeStatements_;
 
     Pool<pqxx::connection> pool_;
+    JournalCache journals_{kJournalCacheBytes};
 };
 
 }  // namespace

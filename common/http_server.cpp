@@ -1,5 +1,9 @@
 #include "common/http_server.hpp"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -211,6 +215,9 @@ error_code Core::listen(const tcp::endpoint& endpoint) {
     // Lets a restarted program take its old port while closed connections linger in TIME_WAIT.
     // (On Windows the same option would let another program take a port in use.)
     if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    // Programs started from here (the web engine's, an update's installer) must not inherit the
+    // listening port: one that outlives this process would keep the port from its next start.
+    if (!ec) ::fcntl(acceptor.native_handle(), F_SETFD, FD_CLOEXEC);
 #endif
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);

@@ -25,7 +25,8 @@ protected:
         fs::permissions(self(), fs::perms(0755));
         test::put(target(), "old program");
     }
-    fs::path self() const { return dir_ / "download" / "urokodel"; }
+    // Downloads are named after their version, not as the program.
+    fs::path self() const { return dir_ / "download" / "Урокодел 1.61"; }
     fs::path target() const { return dir_ / "opt" / "urokodel"; }
 
     ApplyServices services(int busyTries = 0) {

@@ -85,11 +85,12 @@ async function waitForDebugger(port, proc) {
 // Starts the program with its own HOME and attaches to the page once it has booted. Minimised
 // into the tray, the page is never shown and gets no animation frames, which waitForFunction
 // polls on: its boot is watched with plain evaluations instead.
-export async function startHost(home, { env = {}, minimized = false } = {}) {
+// binary: another copy of the program (one that an update may replace).
+export async function startHost(home, { env = {}, minimized = false, binary = hostBinary } = {}) {
   await startDisplay();
   const debugPort = await freePort();
   const args = minimized ? ['--minimized'] : [];
-  const proc = spawn(hostBinary, args, { env: hostEnv(home, debugPort, env), stdio: ['ignore', 'pipe', 'pipe'] });
+  const proc = spawn(binary, args, { env: hostEnv(home, debugPort, env), stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   proc.stdout.on('data', (d) => { output += d; });
   proc.stderr.on('data', (d) => { output += d; });

@@ -26,11 +26,12 @@ async function failureShot(page, name) {
 //              stopped after the program
 //   minimized  started with --minimized: a page never shown gets no animation frames
 //   viewport   the page's size after every start
+//   binary     a copy of the program to run instead of the build's
 // body gets { page, home, host, desktop, display, stop, restart }: stop() ends the program now
 // and gives { code, signal }; restart() starts it again on the same HOME (stopping it first if it
 // still runs) and gives the context with the new page. Gives what body gives.
 export async function withProgram(journal, options, body) {
-  const { t, env = {}, desktop: desktopOptions, minimized = false, viewport } = options;
+  const { t, env = {}, desktop: desktopOptions, minimized = false, viewport, binary } = options;
   if (!t) throw new TypeError('withProgram needs the test context to name its failure picture');
   const count = (started.get(t) || 0) + 1;
   started.set(t, count);
@@ -40,7 +41,7 @@ export async function withProgram(journal, options, body) {
   if (journal !== null && journal !== undefined) seedJournal(home, typeof journal === 'string' ? journal : JSON.stringify(journal));
   const desktop = desktopOptions ? await startDesktop(desktopOptions === true ? {} : desktopOptions) : null;
   try {
-    const hostOptions = { minimized, env: desktop ? { DBUS_SESSION_BUS_ADDRESS: desktop.busAddress, ...env } : env };
+    const hostOptions = { minimized, binary, env: desktop ? { DBUS_SESSION_BUS_ADDRESS: desktop.busAddress, ...env } : env };
     const ctx = { home, desktop, display: await startDisplay() };
     let stopping = null;
     const start = async () => {

@@ -7,6 +7,9 @@
 
 namespace uk {
 
+// The program's file name wherever it is installed (a download may be named otherwise).
+inline constexpr const char* kProgramName = "urokodel";
+
 struct Folders {
     std::filesystem::path data;  // $XDG_DATA_HOME/Urokodel
     std::filesystem::path docs;  // "Урокодел" in the user's documents folder
@@ -17,7 +20,7 @@ struct Folders {
     std::filesystem::path logs() const { return data / "logs"; }
     std::filesystem::path webview() const { return data / "webview"; }
     // The program's place once installed (and what updates and autostart then start).
-    std::filesystem::path program() const { return data / "program" / "urokodel"; }
+    std::filesystem::path program() const { return data / "program" / kProgramName; }
 };
 
 // Only works out the paths.

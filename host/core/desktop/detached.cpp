@@ -20,6 +20,8 @@ Status startDetached(const std::filesystem::path& program, const std::vector<std
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    // Only the standard three: this process's files, locks and sockets stay its own.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A session of its own: closing this program's terminal or process group leaves it running.

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "common/files.hpp"
+#include "host/core/app/folders.hpp"
 #include "host/core/desktop/detached.hpp"
 #include "host/core/desktop/install.hpp"
 
@@ -36,7 +37,7 @@ int applyUpdate(const fs::path& target, CommandLine::AfterUpdate after, const Ap
     const auto clean = fs::weakly_canonical(target, ec);
     const bool isInstalled = !ec && clean == fs::weakly_canonical(s.installed, ec);
     const auto status = fs::symlink_status(target, ec);
-    if (!isInstalled && !(fs::is_regular_file(status) && target.filename() == s.self.filename()))
+    if (!isInstalled && !(fs::is_regular_file(status) && target.filename() == kProgramName))
         return refuse("это не программа Урокодел: " + target.string());
 
     for (int i = 0; i < 60 && !s.oldProgramGone(); ++i) pause(std::chrono::milliseconds(500));

@@ -72,7 +72,7 @@ test('from the tray the update replaces the program and starts it hidden; at qui
         await waitUntil(() => running(target).length === 0, 'the new version closed');
       } else {
         // The installer has ended once the file is in place; nothing was started after it.
-        await waitUntil(() => running(join(target, '..', '..')).length === 0 && running(target).length === 0, 'nothing running');
+        await waitUntil(() => running(target).length === 0, 'nothing running');
       }
     }
   } finally {

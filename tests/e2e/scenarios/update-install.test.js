@@ -53,7 +53,9 @@ test('from the tray the update replaces the program and starts it hidden; at qui
       const { target, next } = programs();
       site.publish('1.61', next, `urokodel-1.61-${mode}`, 'Новое');
       const env = { UROKODEL_UPDATE_URL: site.url('/manifest.json'), UROKODEL_UPDATE_KEY: site.key, UROKODEL_UPDATE_CA: site.authority };
-      await withProgram(ownJournal(), { t, env, binary: target }, async ({ page, stop }) => {
+      let installer = '';
+      await withProgram(ownJournal(), { t, env, binary: target }, async ({ page, stop, home }) => {
+        installer = join(home, '.local/share/Urokodel/updates/Урокодел 1.61');
         await readyToInstall(page);
         if (mode === 'tray') {
           await page.evaluate(() => window.nativeApplyUpdate('tray'));
@@ -71,8 +73,9 @@ test('from the tray the update replaces the program and starts it hidden; at qui
         process.kill(again.pid, 'SIGTERM');
         await waitUntil(() => running(target).length === 0, 'the new version closed');
       } else {
-        // The installer has ended once the file is in place; nothing was started after it.
-        await waitUntil(() => running(target).length === 0, 'nothing running');
+        // Once the installer has ended, nothing it could have started runs.
+        await waitUntil(() => running(installer).length === 0, 'the installer ended');
+        assert.deepEqual(running(target), []);
       }
     }
   } finally {

@@ -20,8 +20,9 @@ using nlohmann::json;
 class UpdateServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The new version is a stand-in that writes down how it was started.
-        program_ = "#!/bin/sh\necho \"$@\" > \"" + (dir_ / "installer-args").string() + "\"\n";
+        // The new version is a stand-in program that writes down how it was started.
+        program_ = test::get(UK_RECORD_ARGS);
+        ::setenv("RECORD_ARGS_TO", (dir_ / "installer-args").c_str(), 1);
         site_.put("/program", program_);
         site_.put("/manifest.json", keys_.signedBody({{"version", "1.61"},
                                                       {"url", site_.url("/program")},

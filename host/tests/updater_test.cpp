@@ -17,14 +17,20 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// A "program" for this computer: this test's own ELF header, then the text.
+std::string forThisMachine(const std::string& text) {
+    return test::get("/proc/self/exe").substr(0, 64) + text;
+}
+
 class UpdaterTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { site_ = new test::UpdateSite; }
     static void TearDownTestSuite() { delete site_; }
 
     // Publishes `bytes` as version `version` at `path` and its description at `manifest`.
-    void publish(const std::string& version, const std::string& bytes, const std::string& path = "/program",
+    void publish(const std::string& version, const std::string& text, const std::string& path = "/program",
                  const std::string& manifest = "/manifest.json", const json& after = json::object()) {
+        const auto bytes = forThisMachine(text);
         site_->put(path, bytes);
         site_->put(manifest, keys_.signedBody({{"version", version},
                                                {"url", site_->url(path)},
@@ -74,14 +80,14 @@ TEST_F(UpdaterTest, ANewerSignedVersionIsFoundDownloadedAndVerified) {
     const auto file = updater.readyFile();
     ASSERT_TRUE(file.ok()) << file.error().text;
     EXPECT_EQ(file.value(), dir_ / "updates" / "Урокодел 1.61");
-    EXPECT_EQ(test::get(file.value()), program);
+    EXPECT_EQ(test::get(file.value()), forThisMachine(program));
     EXPECT_EQ(test::modeOf(file.value()), 0755u);
     EXPECT_EQ(leftovers(), std::vector<std::string>{"Урокодел 1.61"});
 
     // The same version found again keeps the download; a file changed on disk is never started.
     ASSERT_FALSE(updater.check());
     EXPECT_EQ(updater.info().state, "ready");
-    test::put(file.value(), program + "!");
+    test::put(file.value(), forThisMachine(program) + "!");
     EXPECT_EQ(updater.readyFile().error().text, "скачанный файл повреждён или подменён — обновление отменено");
 }
 
@@ -154,6 +160,24 @@ TEST_F(UpdaterTest, ABadDownloadLeavesAnErrorAndNoFile) {
              fs::remove(site_->www() / "program");
          },
          "сайт ответил 404 при скачивании"},
+        {"not a program",
+         [&] {
+             publish("1.61", "x");
+             const std::string script = "#!/bin/sh\necho hi\n";
+             site_->put("/program", script);
+             site_->put("/manifest.json", keys_.signedBody({{"version", "1.61"}, {"url", site_->url("/program")},
+                                                            {"sha256", hashOf(script)}, {"expires", "2099-01-01T00:00:00Z"}}));
+         },
+         "скачанный файл — не программа для этого компьютера"},
+        {"a program for another machine",
+         [&] {
+             auto other = forThisMachine("x");
+             other[18] = static_cast<char>(other[18] ^ 0x7f);  // e_machine
+             site_->put("/program", other);
+             site_->put("/manifest.json", keys_.signedBody({{"version", "1.61"}, {"url", site_->url("/program")},
+                                                            {"sha256", hashOf(other)}, {"expires", "2099-01-01T00:00:00Z"}}));
+         },
+         "скачанный файл — не программа для этого компьютера"},
         {"past 300 MiB",
          [&] {
              publish("1.61", "x");
@@ -203,7 +227,7 @@ TEST_F(UpdaterTest, AWithdrawnOrOvertakenVersionIsNeverReady) {
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
     updater.download();
     EXPECT_EQ(updater.info().state, "ready");
-    EXPECT_EQ(test::get(updater.readyFile().value()), "программа 1.63");
+    EXPECT_EQ(test::get(updater.readyFile().value()), forThisMachine("программа 1.63"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "host/core/update/install_update.hpp"
 
+#include <sys/statvfs.h>
+
 #include <thread>
 
 #include "common/files.hpp"
@@ -17,6 +19,11 @@ Status startUpdate(const Updater& updater, const fs::path& target, const std::st
     std::vector<std::string> args{"--apply-update", target.string()};
     if (mode == "tray") args.push_back("--tray");
     if (mode == "quit") args.push_back("--quit");
+    // A data folder on a disk mounted without the right to run programs is a setting, not a fault.
+    struct statvfs disk {};
+    if (::statvfs(file.value().parent_path().c_str(), &disk) == 0 && (disk.f_flag & ST_NOEXEC))
+        return fail("папка данных лежит на диске, с которого нельзя запускать программы (noexec): скачайте новую "
+                    "версию с сайта и запустите её");
     if (auto failed = startDetached(file.value(), args, file.value().parent_path()))
         return fail("не удалось запустить установку обновления");
     log.write(Level::Info, "Установка обновления " + updater.info().version + " (" + mode + ")");

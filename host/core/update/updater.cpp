@@ -38,6 +38,21 @@ private:
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
 };
 
+// The bytes of an ELF header that say which machine a program runs on: class, byte order, machine.
+constexpr std::size_t kElfHead = 20;
+
+bool sameMachine(std::string_view head, std::string_view ours) {
+    if (head.size() < kElfHead || ours.size() < kElfHead || head.substr(0, 4) != "\x7f" "ELF") return false;
+    return head[4] == ours[4] && head[5] == ours[5] && head.substr(18, 2) == ours.substr(18, 2);
+}
+
+std::string ownElfHead() {
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    std::string head(kElfHead, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    return in ? head : std::string();
+}
+
 std::optional<std::string> fileHash(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -124,6 +139,7 @@ Result<std::filesystem::path> Updater::fetchFile(const UpdateManifest& manifest)
     std::int64_t total = 0;
     long status = 0;
     Sha256 hash;
+    std::string head;
     std::optional<Error> transfer;
     auto pending = PendingFile::Write(target, std::filesystem::perms(0755), [&](const Sink& put) -> Status {
         FetchRequest request{"GET", manifest.url, {}, {}, 0, std::chrono::seconds(600)};
@@ -137,6 +153,7 @@ Result<std::filesystem::path> Updater::fetchFile(const UpdateManifest& manifest)
             if (total > kMaxFile) return fail("файл обновления слишком большой");
             if (auto failed = put(piece)) return failed;
             hash.add(piece);
+            if (head.size() < kElfHead) head.append(piece.substr(0, kElfHead - head.size()));
             if (announced > 0) {
                 std::lock_guard lock(mutex_);
                 progress_ = static_cast<int>(std::min<std::int64_t>(total * 99 / announced, 99));
@@ -158,6 +175,8 @@ Result<std::filesystem::path> Updater::fetchFile(const UpdateManifest& manifest)
     }
     if (status != 200) return fail("сайт ответил " + std::to_string(status) + " при скачивании");
     if (hash.hex() != manifest.sha256) return fail("скачанный файл повреждён или подменён — обновление отменено");
+    // Signed and whole, but built for another kind of computer: it would never start here.
+    if (!sameMachine(head, ownElfHead())) return fail("скачанный файл — не программа для этого компьютера");
     if (auto failed = std::move(pending).value().Commit()) return *failed;
     return target;
 }

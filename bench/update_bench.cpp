@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     test::UpdateSite site;
     test::ReleaseKeys keys;
     test::TempFolder work;
-    const auto program = randomBytes(100u << 20);
+    // A program for this computer as the updater checks it: this bench's own ELF header first.
+    const auto program = test::get("/proc/self/exe").substr(0, 64) + randomBytes((100u << 20) - 64);
     site.put("/program", program);
     site.put("/manifest.json", keys.signedBody({{"version", "9.0"},
                                                 {"url", site.url("/program")},

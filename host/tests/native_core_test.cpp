@@ -201,6 +201,7 @@ TEST_F(NativeCoreTest, InfoNamesTheFoldersAndVersion) {
                                 {"site", ""},
                                 {"supportEmail", ""},
                                 {"supportTelegram", ""},
+                                {"whatsNew", ""},
                                 {"cloud", false}}));
 }
 

@@ -40,6 +40,7 @@ Result<Product> parseProduct(std::string_view text) {
         product.site = textField(doc, "site", "");
         product.supportEmail = textField(doc, "supportEmail", "");
         product.supportTelegram = textField(doc, "supportTelegram", "");
+        product.whatsNew = textField(doc, "whatsNew", "");
         if (const auto ai = doc.find("ai"); ai != doc.end() && !ai->is_null()) {
             if (!ai->is_object()) throw std::invalid_argument("поле ai должно быть объектом");
             product.ai.server = textField(*ai, "server", "ai.");

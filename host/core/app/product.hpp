@@ -16,6 +16,7 @@ struct Product {
     std::string site;             // the product's web site; empty: not shown
     std::string supportEmail;     // empty: no "Отправить письмом"
     std::string supportTelegram;  // a user name; empty: no "Написать в Telegram"
+    std::string whatsNew;         // what this version brings, told once after an update; empty: nothing
     struct Ai {
         std::string server;  // older place of the journal server address
         std::string note;    // a line about the AI service for the page

@@ -145,7 +145,8 @@ int normalStart(const Product& product, const std::string& csp, const CommandLin
     Dispatcher bridge(log.get());
     if (auto err = bindMainNatives(bridge, NativeServices{*store.value(), *log, platform.launcher(), product.version,
                                                           !cloudBase.empty(), &crashNotice, env.get("HOME").value_or(""),
-                                                          {product.site, product.supportEmail, product.supportTelegram}}))
+                                                          {product.site, product.supportEmail, product.supportTelegram},
+                                                          product.whatsNew}))
         return fatal(platform, err->text);
     if (auto err = bindMaterialNatives(bridge, MaterialServices{*store.value(), platform.launcher()}))
         return fatal(platform, err->text);

@@ -102,6 +102,7 @@ Status bindMainNatives(Dispatcher& bridge, const NativeServices& s) {
                          {"site", s.contacts.site},
                          {"supportEmail", s.contacts.email},
                          {"supportTelegram", s.contacts.telegram},
+                         {"whatsNew", s.whatsNew},
                          {"cloud", s.cloud}};
          }},
         {"nativeCrashNotice", {},

@@ -23,6 +23,7 @@ struct NativeServices {
     struct Contacts {
         std::string site, email, telegram;
     } contacts;  // the product's, for the about and problem dialogs
+    std::string whatsNew;  // the product's note on this version
 };
 
 // Exported files above this size are refused.

@@ -1,5 +1,6 @@
 #include "common/hash.hpp"
 
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <sodium.h>
@@ -11,6 +12,12 @@ void initSodium() {
     static const int ready = sodium_init();
     (void)ready;
 }
+
+std::string hexOf(const unsigned char (&digest)[SHA256_DIGEST_LENGTH]) {
+    char hex[2 * SHA256_DIGEST_LENGTH + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return std::string(hex, 2 * SHA256_DIGEST_LENGTH);
+}
 }  // namespace
 
 // OpenSSL's SHA-256 uses the processor's SHA instructions: about 8 times libsodium's speed here,
@@ -20,9 +27,20 @@ std::string hashOf(std::string_view bytes) {
     unsigned char digest[crypto_hash_sha256_BYTES];
     static_assert(crypto_hash_sha256_BYTES == SHA256_DIGEST_LENGTH);
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-    char hex[2 * crypto_hash_sha256_BYTES + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return std::string(hex, 2 * crypto_hash_sha256_BYTES);
+    return hexOf(digest);
+}
+
+Sha256Stream::Sha256Stream() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+    EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr);
+}
+
+void Sha256Stream::add(std::string_view piece) { EVP_DigestUpdate(ctx_.get(), piece.data(), piece.size()); }
+
+std::string Sha256Stream::hex() {
+    initSodium();
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    EVP_DigestFinal_ex(ctx_.get(), digest, nullptr);
+    return hexOf(digest);
 }
 
 std::string sha512Of(std::string_view bytes) {

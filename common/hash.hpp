@@ -1,13 +1,27 @@
 #pragma once
 // SHA-256, SHA-512 and Base64 through libsodium.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+struct evp_md_ctx_st;  // OpenSSL's EVP_MD_CTX
 
 namespace uk {
 
 // SHA-256 as 64 lower-case hexadecimal digits.
 std::string hashOf(std::string_view bytes);
+
+// The same fed piece by piece: a download of hundreds of megabytes is never held whole.
+class Sha256Stream {
+public:
+    Sha256Stream();
+    void add(std::string_view piece);
+    std::string hex();  // once, at the end
+
+private:
+    std::unique_ptr<::evp_md_ctx_st, void (*)(::evp_md_ctx_st*)> ctx_;
+};
 
 // The 64 raw bytes of SHA-512.
 std::string sha512Of(std::string_view bytes);

@@ -1,12 +1,11 @@
 #include "host/core/update/updater.hpp"
 
-#include <openssl/evp.h>
-
 #include <chrono>
 #include <fstream>
 #include <memory>
 
 #include "common/files.hpp"
+#include "common/hash.hpp"
 #include "common/http_fetch.hpp"
 #include "host/core/update/version_order.hpp"
 
@@ -15,28 +14,6 @@ namespace uk {
 namespace {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// SHA-256 fed piece by piece: a download of hundreds of megabytes is never held whole.
-class Sha256 {
-public:
-    Sha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) { EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr); }
-    void add(std::string_view piece) { EVP_DigestUpdate(ctx_.get(), piece.data(), piece.size()); }
-    std::string hex() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestFinal_ex(ctx_.get(), digest, &length);
-        static const char* kDigits = "0123456789abcdef";
-        std::string text;
-        for (unsigned i = 0; i < length; ++i) {
-            text += kDigits[digest[i] >> 4];
-            text += kDigits[digest[i] & 15];
-        }
-        return text;
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
-};
 
 // The bytes of an ELF header that say which machine a program runs on: class, byte order, machine.
 constexpr std::size_t kElfHead = 20;
@@ -56,7 +33,7 @@ std::string ownElfHead() {
 std::optional<std::string> fileHash(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    Sha256 hash;
+    Sha256Stream hash;
     std::string block(64 << 10, '\0');
     while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
         hash.add(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
@@ -138,7 +115,7 @@ Result<std::filesystem::path> Updater::fetchFile(const UpdateManifest& manifest)
 
     std::int64_t total = 0;
     long status = 0;
-    Sha256 hash;
+    Sha256Stream hash;
     std::string head;
     std::optional<Error> transfer;
     auto pending = PendingFile::Write(target, std::filesystem::perms(0755), [&](const Sink& put) -> Status {

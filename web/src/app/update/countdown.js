@@ -36,7 +36,7 @@ export function startCountdown(version) {
   U.countingDown = true;
   let left = COUNTDOWN_S;
   bar = document.createElement('div');
-  bar.className = 'upd-countdown';
+  bar.className = 'toast upd-countdown';
   bar.setAttribute('role', 'alert');
   setHtml(bar, html`<span class="upd-count-text">${words(version, left)}</span><button type="button" class="btn sm">Отложить</button>`);
   bar.querySelector('button').addEventListener('click', () => stop(SNOOZE_MIN.postpone));
